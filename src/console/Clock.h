@@ -1,0 +1,25 @@
+// The console clock: time of day in whole ticks of 1/18.20648193359375 s.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace triovang {
+
+constexpr double ticksPerSecond = 18.20648193359375;
+constexpr double secondsPerTick = 0.05492549321979919;
+// The tick count restarts at 0 at midnight.
+constexpr std::int64_t ticksPerDay = 1573040;
+
+// The whole tick count since midnight at a number of seconds since midnight.
+inline std::int64_t tickAt(double secondsSinceMidnight) {
+    auto ticks = static_cast<std::int64_t>(std::floor(secondsSinceMidnight * ticksPerSecond));
+    return ((ticks % ticksPerDay) + ticksPerDay) % ticksPerDay;
+}
+
+// The number of tick changes waitSeconds waits for: rounded to nearest, halves to even.
+inline std::int64_t ticksToWait(double seconds) {
+    return static_cast<std::int64_t>(std::nearbyint(seconds * ticksPerSecond));
+}
+
+}  // namespace triovang

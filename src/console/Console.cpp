@@ -1,0 +1,119 @@
+#include "console/Console.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/Clock.h"
+
+namespace triovang {
+namespace {
+
+constexpr int argumentErrorCode = 5;
+
+bool validPosition(int row, int column) {
+    return row >= 1 && row <= screenRows && column >= 1 && column <= screenColumns;
+}
+
+}  // namespace
+
+void Console::raiseArgumentError() {
+    if (argumentError_) argumentError_(argumentErrorCode);
+}
+
+void Console::setColour(int foreground, int background) {
+    if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {
+        raiseArgumentError();
+        return;
+    }
+    screen_.setAttr(makeTextAttr(foreground % 16, background % 8, foreground >= 16));
+}
+
+void Console::clearScreen() {
+    screen_.clear();
+    present();
+}
+
+void Console::locate(int row, int column) {
+    if (!validPosition(row, column)) {
+        raiseArgumentError();
+        return;
+    }
+    screen_.moveCursor(row, column);
+    present();
+}
+
+void Console::locate(int row, int column, int cursorVisible) {
+    if (!validPosition(row, column) || cursorVisible < 0 || cursorVisible > 1) {
+        raiseArgumentError();
+        return;
+    }
+    screen_.moveCursor(row, column);
+    screen_.setCursorVisible(cursorVisible == 1);
+    present();
+}
+
+void Console::printText(std::string_view text) {
+    screen_.print(text);
+    present();
+}
+
+void Console::printNewLine() {
+    screen_.newLine();
+    present();
+}
+
+std::string formatNumber(std::string_view picture, double number) {
+    auto width = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), '#'));
+    std::string digits = std::to_string(static_cast<long long>(std::nearbyint(number)));
+    if (digits.size() > width) return "%" + digits;
+    return std::string(width - digits.size(), ' ') + digits;
+}
+
+void Console::printFormatted(std::string_view picture, double number) {
+    printText(formatNumber(picture, number));
+}
+
+int Console::readCellChar(int row, int column) {
+    if (!validPosition(row, column)) {
+        raiseArgumentError();
+        return 0;
+    }
+    return screen_.cell(row, column).ch;
+}
+
+void Console::waitSeconds(double seconds) {
+    if (!(seconds >= 0)) {
+        raiseArgumentError();
+        return;
+    }
+    waitTicks(ticksToWait(seconds));
+}
+
+void Console::soundTone(double frequency, double ticks) {
+    if (!(frequency >= 37) || !(ticks >= 0)) {
+        raiseArgumentError();
+        return;
+    }
+    queueTone(frequency, ticks);
+}
+
+void Console::endProgram() {
+    drainTones();
+    throw ProgramEnded{};
+}
+
+float Console::timerSeconds() {
+    return static_cast<float>(static_cast<double>(clockTick()) * secondsPerTick);
+}
+
+std::string Console::spaces(int n) { return repeatChar(n, ' '); }
+
+std::string Console::repeatChar(int n, int code) {
+    if (n < 0 || code < 0 || code > 255) {
+        raiseArgumentError();
+        return {};
+    }
+    return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
+}
+
+}  // namespace triovang

@@ -1,0 +1,17 @@
+// The console's random generator: uniform reals 0 <= x < 1 in steps of 2^-31.
+#pragma once
+
+#include <cstdint>
+
+namespace triovang {
+
+class Random {
+public:
+    void seed(double seed);
+    double unit();
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+}  // namespace triovang

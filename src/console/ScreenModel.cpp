@@ -1,0 +1,97 @@
+#include "console/ScreenModel.h"
+
+#include <algorithm>
+
+#include "console/Cp437.h"
+
+namespace triovang {
+
+ScreenModel::ScreenModel() { damageAll(); }
+
+void ScreenModel::clear() {
+    cells_.fill(Cell{' ', attr_});
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    damageAll();
+}
+
+void ScreenModel::moveCursor(int row, int column) {
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void ScreenModel::print(std::string_view text) {
+    if (cursorColumn_ - 1 + static_cast<int>(text.size()) > screenColumns) newLine();
+    for (char c : text) put(static_cast<std::uint8_t>(c));
+}
+
+void ScreenModel::put(std::uint8_t ch) {
+    cells_[index(cursorRow_, cursorColumn_)] = Cell{ch, attr_};
+    markDamage(cursorRow_, cursorColumn_, cursorColumn_);
+    if (++cursorColumn_ > screenColumns) newLine();
+}
+
+// From row 24 or 25 a line end scrolls rows 1..24 and the cursor lands on row 24.
+void ScreenModel::newLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < scrollBottomRow) {
+        ++cursorRow_;
+        return;
+    }
+    scrollUp();
+    cursorRow_ = scrollBottomRow;
+}
+
+void ScreenModel::scrollUp() {
+    auto firstCell = cells_.begin();
+    auto bottomRow = cells_.begin() + index(scrollBottomRow, 1);
+    std::copy(firstCell + screenColumns, bottomRow + screenColumns, firstCell);
+    std::fill(bottomRow, bottomRow + screenColumns, Cell{' ', attr_});
+    for (int row = 1; row <= scrollBottomRow; ++row) markDamage(row, 1, screenColumns);
+}
+
+void ScreenModel::markDamage(int row, int first, int last) {
+    RowDamage& d = damage_[row - 1];
+    d.first = std::min(d.first, first);
+    d.last = std::max(d.last, last);
+}
+
+void ScreenModel::takeDamage() { damage_.fill(RowDamage{}); }
+
+void ScreenModel::damageAll() {
+    for (int row = 1; row <= screenRows; ++row) markDamage(row, 1, screenColumns);
+}
+
+std::string ScreenModel::rowText(int row) const {
+    std::string bytes;
+    for (int column = 1; column <= screenColumns; ++column) {
+        bytes += static_cast<char>(cell(row, column).ch);
+    }
+    return cp437ToUtf8(bytes);
+}
+
+std::string ScreenModel::text() const {
+    std::string out;
+    for (int row = 1; row <= screenRows; ++row) {
+        std::string line = rowText(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
+        if (row < screenRows) out += '\n';
+    }
+    return out;
+}
+
+std::string ScreenModel::rowColours(int row, int firstColumn, int lastColumn) const {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        TextAttr a = cell(row, column).attr;
+        if (column > firstColumn) out += ' ';
+        if (blinks(a)) out += '*';
+        out += hex[backgroundOf(a)];
+        out += hex[foregroundOf(a)];
+    }
+    return out;
+}
+
+}  // namespace triovang

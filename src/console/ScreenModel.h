@@ -1,0 +1,78 @@
+// The in-memory 80 x 25 text screen: cells of code page 437 bytes with their
+// colours, the cursor, the wrap and scroll rules of printing. Drawing code
+// writes here; a backend copies the damaged cells to the real terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/TextAttr.h"
+
+namespace triovang {
+
+constexpr int screenRows = 25;
+constexpr int screenColumns = 80;
+// Rows 1..24 scroll as a block; row 25 never moves.
+constexpr int scrollBottomRow = 24;
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    TextAttr attr = makeTextAttr(7, 0);
+    bool operator==(const Cell&) const = default;
+};
+
+// Columns of one row written since the damage was last taken (empty when first > last).
+struct RowDamage {
+    int first = screenColumns + 1;
+    int last = 0;
+    bool empty() const { return first > last; }
+};
+
+class ScreenModel {
+public:
+    ScreenModel();
+
+    void setAttr(TextAttr attr) { attr_ = attr; }
+    TextAttr attr() const { return attr_; }
+
+    void clear();
+    void moveCursor(int row, int column);
+    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+    void print(std::string_view text);
+    void newLine();
+
+    // row and column are 1-based and must be in range.
+    const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    bool cursorVisible() const { return cursorVisible_; }
+
+    // The damage of a row since the last takeDamage; takeDamage resets all rows.
+    RowDamage damage(int row) const { return damage_[row - 1]; }
+    void takeDamage();
+    void damageAll();
+
+    // Row as UTF-8 glyphs, all 80 columns (NUL shows as a blank).
+    std::string rowText(int row) const;
+    // The whole screen as UTF-8, one line per row, trailing blanks cut, lines joined by '\n'.
+    std::string text() const;
+    // Row's colours as two hex digits a cell (background, foreground), blink as '*' in front.
+    std::string rowColours(int row, int firstColumn = 1, int lastColumn = screenColumns) const;
+
+private:
+    static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+    void put(std::uint8_t ch);
+    void scrollUp();
+    void markDamage(int row, int first, int last);
+
+    std::array<Cell, screenRows * screenColumns> cells_{};
+    std::array<RowDamage, screenRows> damage_{};
+    TextAttr attr_ = makeTextAttr(7, 0);
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace triovang

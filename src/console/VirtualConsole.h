@@ -1,0 +1,66 @@
+// The console the tests drive: the shared screen model, a scripted key queue
+// whose keys fall due at virtual times, a virtual clock that waits advance at
+// once and busy polling advances in small steps, and a record of every tone.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/ToneOutput.h"
+
+namespace triovang {
+
+struct ToneRecord {
+    double frequency = 0;
+    double ticks = 0;
+    double startSeconds = 0;  // virtual time the tone starts sounding
+};
+
+class VirtualConsole : public Console {
+public:
+    // Starts at noon unless told otherwise, so no test meets midnight by accident.
+    explicit VirtualConsole(double startSeconds = 12 * 3600.0);
+
+    void consoleInit() override;
+    std::string pollKey() override;
+    bool keyWaiting() override;
+    void spin(std::int64_t count) override;
+
+    // Test controls.
+    void pushKey(const std::string& key, double delaySeconds = 0);  // due at now + delay
+    void pushKeyAt(const std::string& key, double atSeconds);
+    void typeText(std::string_view text, double delaySeconds = 0);  // one key per character
+    void advance(double seconds) { now_ += seconds; }
+    double now() const { return now_; }
+    void setPollStep(double seconds) { pollStep_ = seconds; }
+    int pendingKeys() const { return static_cast<int>(keys_.size()); }
+    const std::vector<ToneRecord>& tones() const { return tones_; }
+    int countTones(double frequency, double ticks) const;
+    bool ended() const { return ended_; }
+    int initCount() const { return initCount_; }
+
+protected:
+    std::int64_t clockTick() override;
+    void waitTicks(std::int64_t n) override;
+    void queueTone(double frequency, double ticks) override;
+    void drainTones() override;
+
+private:
+    struct ScriptedKey {
+        std::string key;
+        double due = 0;
+    };
+    bool dueKeyWaiting() const;
+
+    double now_;
+    double pollStep_ = 0.001;
+    std::deque<ScriptedKey> keys_;
+    std::vector<ToneRecord> tones_;
+    ToneSchedule schedule_;
+    bool ended_ = false;
+    int initCount_ = 0;
+};
+
+}  // namespace triovang

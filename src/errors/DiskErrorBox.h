@@ -1,0 +1,12 @@
+// The framed box that reports a failed score-file step and waits for a key.
+#pragma once
+
+#include "errors/ErrorCodes.h"
+
+namespace triovang {
+
+class Console;
+
+void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus);
+
+}  // namespace triovang

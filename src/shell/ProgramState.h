@@ -1,0 +1,21 @@
+// All program-wide state, passed by reference to every screen; it starts as
+// 0 or empty text, as the program does.
+#pragma once
+
+#include <cstdint>
+
+#include "errors/ErrorTrap.h"
+#include "game/GameState.h"
+#include "scores/ScoreTable.h"
+
+namespace triovang {
+
+struct ProgramState {
+    ErrorState errors;
+    std::int16_t menuChoice = 0;
+    std::int16_t playerCount = 0;
+    GameState game;
+    ScoreState scores;
+};
+
+}  // namespace triovang

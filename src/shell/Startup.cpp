@@ -1,0 +1,74 @@
+#include "shell/Startup.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "console/Console.h"
+#include "errors/DiskErrorBox.h"
+#include "game/PlayGame.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreTableScreen.h"
+#include "screens/Instructions.h"
+#include "screens/TitleScreen.h"
+#include "shell/MainMenu.h"
+#include "shell/ProgramState.h"
+
+namespace triovang {
+namespace {
+
+constexpr double startupPassSeconds = 0.3;
+
+[[noreturn]] void endWithClearedScreen(Console& console) {
+    console.setColour(7, 0);
+    console.clearScreen();
+    console.endProgram();
+}
+
+void showHighScores(Console& console, ProgramState& state) {
+    loadScores(state.scores, state.errors);
+    if (state.scores.scoreFileStatus == 0) {
+        showScoreTable(console, state.scores.table);
+    } else {
+        showDiskErrorBox(console, state.scores.scoreFileStatus);
+    }
+}
+
+}  // namespace
+
+void startupPause(Console& console, ProgramState& state) {
+    std::int64_t count = 500;
+    float t0 = 0;
+    float t1 = 0;
+    do {
+        count *= 2;
+        t0 = console.timerSeconds();
+        state.game.lastSpawnTime = t0;
+        console.spin(count);
+        t1 = console.timerSeconds();
+    } while (!(std::fabs(t1 - t0) > startupPassSeconds));
+}
+
+void runProgram(Console& console, ProgramState& state) {
+    installErrorTrap(state.errors, console);
+    console.consoleInit();
+    startupPause(console, state);
+    console.seedRandom(console.timerSeconds());
+    state.playerCount = 1;
+    showTitleScreen(console);
+    runMainLoop(console, state);
+}
+
+void runMainLoop(Console& console, ProgramState& state) {
+    while (true) {
+        showMainMenu(console, state);
+        switch (state.menuChoice) {
+            case 9: endWithClearedScreen(console);
+            case 2: showInstructions(console); break;
+            case 3: showHighScores(console, state); break;
+            case 1: playGame(console, state); break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace triovang

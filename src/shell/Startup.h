@@ -1,0 +1,19 @@
+// Start-up and the main loop: the program's entry point on a given console.
+#pragma once
+
+namespace triovang {
+
+class Console;
+struct ProgramState;
+
+// Busy passes, each twice as long as the one before, until one lasts more than
+// 0.3 s on the clock; leaves the t0 of the last pass in lastSpawnTime.
+void startupPause(Console& console, ProgramState& state);
+
+// Runs the whole program; returns only by the ProgramEnded of endProgram.
+[[noreturn]] void runProgram(Console& console, ProgramState& state);
+
+// The main loop alone: menu, then the chosen screen, until choice 9.
+[[noreturn]] void runMainLoop(Console& console, ProgramState& state);
+
+}  // namespace triovang
