@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "console/Keys.h"
+#include "shell/ProgramState.h"
+#include "shell/Startup.h"
+#include "support/ProgramHarness.h"
+
+namespace triovang {
+namespace {
+
+TEST(StartupTest, PauseEndsWithTheFirstPassLongerThanThreeTenthsAndKeepsItsStart) {
+    for (double start : {12 * 3600.0, 100.0}) {
+        VirtualConsole console(start);
+        ProgramState state;
+        startupPause(console, state);
+        float now = console.timerSeconds();
+        float lastPass = std::fabs(now - state.game.lastSpawnTime);
+        EXPECT_GT(lastPass, 0.3f) << start;
+        // Each pass is twice the one before, so the last began well after the start.
+        EXPECT_GT(console.now() - start, lastPass) << start;
+        EXPECT_EQ(console.pendingKeys(), 0);
+    }
+}
+
+TEST(StartupTest, PauseEndsWithThePassThatSeesTheClockWrapAtMidnight) {
+    VirtualConsole console(86400 - 0.2);
+    ProgramState state;
+    startupPause(console, state);
+    EXPECT_LT(console.timerSeconds(), 0.3f);
+    EXPECT_GT(state.game.lastSpawnTime, 86399.0f);
+}
+
+TEST(StartupTest, KeysPressedDuringThePauseWaitInTheQueue) {
+    VirtualConsole console;
+    ProgramState state;
+    console.pushKey("x", 0.01);
+    console.pushKey("y", 0.02);
+    startupPause(console, state);
+    EXPECT_EQ(console.pendingKeys(), 2);
+    EXPECT_TRUE(console.tones().empty());
+}
+
+TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) {
+    VirtualConsole console;
+    ProgramState state;
+    console.pushKey(keys::space, 5);
+    console.pushKey("9", 20);
+    console.soundTone(200, 30);
+    EXPECT_TRUE(test::endsProgram([&] { runProgram(console, state); }));
+    EXPECT_TRUE(state.errors.trapInstalled);
+    EXPECT_EQ(state.playerCount, 1);
+    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_TRUE(console.ended());
+    EXPECT_EQ(console.initCount(), 1);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(console.screen().rowText(row), std::string(80, ' ')) << row;
+        EXPECT_EQ(console.screen().cell(row, 40).attr, makeTextAttr(7, 0));
+    }
+}
+
+TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
+    VirtualConsole console;
+    ProgramState state;
+    console.pushKey("2", 0);
+    console.pushKey(keys::enter, 1);
+    console.pushKey("9", 3);
+    EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, state); }));
+    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(console.countTones(200, 1), 0);
+}
+
+}  // namespace
+}  // namespace triovang
