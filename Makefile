@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR ?= run
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test test-unit test-asan test-fuzz-smoke fuzz bench package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,13 +15,41 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The run directory keeps its score file; it is created from the delivered one only when absent.
 run: build
 	@mkdir -p $(RUN_DIR)
 	@[ -e $(RUN_DIR)/TRIOVANG.HS ] || cp data/TRIOVANG.HS $(RUN_DIR)/TRIOVANG.HS
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/triovang
 
-test: build
+# Sanitizer and fuzzing smoke runs first; the full suite last, so its summary closes the output.
+test: build test-asan test-fuzz-smoke test-unit
+
+test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-asan: deps
+	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build-asan -j $(JOBS) --target triovang_tests
+	@cd build-asan && ctest --output-on-failure -j $(JOBS) -E '^(e2e|tsan)\.'
+
+test-fuzz-smoke: deps
+	@CXX=clang++ cmake -S . -B build-fuzz -DTRIOVANG_FUZZ=ON -DTRIOVANG_TESTS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@cd build-fuzz && ctest --output-on-failure -j $(JOBS)
+
+fuzz: test-fuzz-smoke
+	@for f in build-fuzz/fuzz_*; do \
+	    name=$$(basename $$f); mkdir -p build-fuzz/corpus-$$name; \
+	    echo "== $$name for $(FUZZ_SECONDS) s"; \
+	    $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
+	done
+
+bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench
+	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz
