@@ -1,8 +1,83 @@
 #include "screens/TitleScreen.h"
 
-namespace triovang {
+#include <string>
 
-// Placeholder until the title screen is built: straight on to the menu.
-void showTitleScreen(Console&) {}
+#include "console/Console.h"
+#include "console/Keys.h"
+#include "screens/TitleAnimation.h"
+#include "screens/TitleBanner.h"
+#include "shell/StarfieldHeader.h"
+
+namespace triovang {
+namespace {
+
+constexpr int titleForeground = 15;
+constexpr int titleBackground = 0;
+constexpr int lineCode = 205;  // "═"
+constexpr int lineLength = 80;
+constexpr int upperLineRow = 20;
+constexpr int lowerLineRow = 22;
+constexpr int promptRow = 24;
+constexpr int promptColumn = 30;
+constexpr const char* promptText = "Druk op de spatiebalk";
+constexpr int quitRow = 25;
+constexpr int quitColumn = 34;
+constexpr int quitForeground = 7;
+constexpr const char* quitText = "[Esc] = Einde";
+constexpr int refusalFrequency = 200;
+constexpr double refusalTicks = 1;
+
+// Everything but the credit line, which the first animation step draws.
+void drawTitleScreen(Console& console) {
+    drawStarfieldHeader(console);
+    console.setColour(titleForeground, titleBackground);
+    drawTitleBanner(console);
+    console.locate(upperLineRow, 1, 0);
+    console.printText(console.repeatChar(lineLength, lineCode));
+    console.locate(lowerLineRow, 1, 0);
+    console.printText(console.repeatChar(lineLength, lineCode));
+    console.locate(promptRow, promptColumn, 0);
+    console.printText(promptText);
+    console.setColour(quitForeground, titleBackground);
+    console.locate(quitRow, quitColumn, 0);
+    console.printText(quitText);
+    console.setColour(titleForeground, titleBackground);
+}
+
+void discardWaitingKeys(Console& console) {
+    while (!console.pollKey().empty()) {
+    }
+}
+
+// Takes every key waiting, beeping once for each that is neither Space nor Esc.
+std::string readTitleKey(Console& console) {
+    std::string key = console.pollKey();
+    while (!key.empty() && key != keys::space && key != keys::escape) {
+        console.soundTone(refusalFrequency, refusalTicks);
+        key = console.pollKey();
+    }
+    return key;
+}
+
+[[noreturn]] void endWithClearedScreen(Console& console) {
+    console.setColour(7, 0);
+    console.clearScreen();
+    console.endProgram();
+}
+
+}  // namespace
+
+void showTitleScreen(Console& console) {
+    drawTitleScreen(console);
+    CreditPositions positions;
+    discardWaitingKeys(console);
+    std::string key = console.pollKey();
+    while (key != keys::space) {
+        key = readTitleKey(console);
+        if (key == keys::escape) endWithClearedScreen(console);
+        titleAnimationStep(console, positions);
+    }
+    console.setColour(7, 0);
+}
 
 }  // namespace triovang
