@@ -1,11 +1,54 @@
 #include "errors/DiskErrorBox.h"
 
+#include <array>
+
 #include "console/Console.h"
+#include "console/Cp437.h"
+#include "scores/ScoreWindow.h"
 
 namespace triovang {
+namespace {
 
-// Placeholder: waits for a key.
-void showDiskErrorBox(Console& console, ErrorCode) {
+constexpr int boxForeground = 15;
+constexpr int boxBackground = 0;
+constexpr int boxTitleColumn = scoreTitleColumn + 1;
+constexpr int boxTopRow = 14;
+constexpr int boxColumn = 25;
+
+const char* const boxTop = "╔═══════════════════════════╗ ";
+const char* const boxEmpty = "║                           ║ ";
+const char* const boxPrompt = "║    (Druk op een toets)    ║ ";
+const char* const boxBottom = "╚═══════════════════════════╝ ";
+const char* const fileNotFoundLine = "║   Bestand niet gevonden   ║ ";
+const char* const writeProtectedLine = "║   Disk schrijfbeveiligd   ║ ";
+const char* const diskFaultLine = "║         Disk fout         ║ ";
+
+const char* messageFor(ErrorCode code) {
+    if (code == errorCodes::fileNotFound) return fileNotFoundLine;
+    if (code == errorCodes::writeProtected) return writeProtectedLine;
+    return diskFaultLine;
+}
+
+void flushKeys(Console& console) {
+    while (!console.pollKey().empty()) {
+    }
+}
+
+}  // namespace
+
+void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
+    // Rows 14 to 20, the message in the third.
+    const std::array<const char*, 7> lines = {
+        boxTop, boxEmpty, messageFor(scoreFileStatus), boxEmpty, boxPrompt, boxEmpty, boxBottom};
+    console.setColour(boxForeground, boxBackground);
+    blankScoreWindow(console);
+    drawScoreTitle(console, boxTitleColumn);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        console.locate(boxTopRow + i, boxColumn, 0);
+        console.printText(cp437(lines[i]));
+        console.printNewLine();
+    }
+    flushKeys(console);
     while (console.pollKey().empty()) {
     }
 }

@@ -1,4 +1,5 @@
-// The framed box that reports a failed score-file step and waits for a key.
+// The framed box that reports a failed score-file step by its code (53, 70 or
+// any other) inside the scoreWindow, and waits for a key.
 #pragma once
 
 #include "errors/ErrorCodes.h"

@@ -1,15 +1,23 @@
-// The score file "TRIOVANG.HS" in the working directory.
+// The score file "TRIOVANG.HS": loadScores reads it into the ScoreTable,
+// saveScores writes the table back. Every file step runs under the error
+// trap. A save builds the whole new file beside the old one and puts it in
+// its place in one step, so the file always holds one complete table.
 #pragma once
+
+#include <string>
 
 #include "errors/ErrorTrap.h"
 #include "scores/ScoreTable.h"
 
 namespace triovang {
 
+// The file's path for a ScoreState's directory.
+std::string scoreFilePath(const std::string& directory);
+
 // Reads the table; scoreFileStatus tells whether the file was found.
 void loadScores(ScoreState& scores, ErrorState& errors);
 
-// Writes the table; the outcome is errors.lastError.
+// Writes the table into the file found before (never creates it); the outcome is errors.lastError.
 void saveScores(const ScoreState& scores, ErrorState& errors);
 
 }  // namespace triovang

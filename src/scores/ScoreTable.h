@@ -1,5 +1,6 @@
 // The ScoreTable: six places, place 1 the best, each a 15-character name and a
-// signed 32-bit score; and scoreFileStatus, the code of the last load or failed save.
+// signed 32-bit score; scoreFileStatus, the code of the last load or failed
+// save; and where the score file lives and which file layer reaches it.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include "errors/ErrorCodes.h"
 
 namespace triovang {
+
+class FileLayer;
 
 constexpr int scorePlaces = 6;
 constexpr int scoreNameLength = 15;
@@ -28,6 +31,10 @@ struct ScoreTable {
 struct ScoreState {
     ScoreTable table;
     ErrorCode scoreFileStatus = errorCodes::none;
+    // The directory of "TRIOVANG.HS"; empty for the working directory.
+    std::string directory;
+    // The file operations; null for the operating system's.
+    FileLayer* files = nullptr;
 };
 
 }  // namespace triovang

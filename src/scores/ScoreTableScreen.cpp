@@ -1,13 +1,36 @@
 #include "scores/ScoreTableScreen.h"
 
 #include "console/Console.h"
+#include "scores/ScoreRows.h"
+#include "scores/ScoreWindow.h"
+#include "shell/Twinkle.h"
 
 namespace triovang {
+namespace {
 
-// Placeholder: waits for a key.
-void showScoreTable(Console& console, const ScoreTable&) {
-    while (console.pollKey().empty()) {
+constexpr int tableForeground = 15;
+constexpr int tableBackground = 0;
+constexpr int promptRow = 22;
+constexpr int promptColumn = 31;
+constexpr const char* promptText = "Druk op een toets";
+
+void flushKeys(Console& console) {
+    while (!console.pollKey().empty()) {
     }
+}
+
+}  // namespace
+
+void showScoreTable(Console& console, const ScoreTable& table) {
+    console.setColour(tableForeground, tableBackground);
+    blankScoreWindow(console);
+    drawScoreTitle(console, scoreTitleColumn);
+    for (int p = 1; p <= scorePlaces; ++p) drawScoreRow(console, p, table.place(p), true);
+    console.locate(promptRow, promptColumn, 0);
+    console.printText(promptText);
+    console.printNewLine();
+    flushKeys(console);
+    while (console.pollKey().empty()) twinkleStars(console);
 }
 
 }  // namespace triovang

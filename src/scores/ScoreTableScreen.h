@@ -1,4 +1,5 @@
-// The score table screen: the six places over the screen the caller left.
+// The score table screen: the six places in the scoreWindow over whatever
+// the caller left outside it, three twinkling stars until a key is pressed.
 #pragma once
 
 #include "scores/ScoreTable.h"

@@ -1,0 +1,29 @@
+#include "scores/ScoreRows.h"
+
+#include "console/Console.h"
+
+namespace triovang {
+namespace {
+
+constexpr int placeNumberColumn = 26;
+constexpr const char* placeNumberPicture = "##";
+constexpr const char* placeNumberPoint = ".";
+constexpr int scoreColumn = 48;
+constexpr const char* scorePicture = "#######";
+
+}  // namespace
+
+void drawScoreRow(Console& console, int p, const ScorePlace& place, bool withName) {
+    const int row = scoreRowOf(p);
+    console.locate(row, placeNumberColumn, 0);
+    console.printFormatted(placeNumberPicture, p);
+    console.printText(placeNumberPoint);
+    if (withName) {
+        console.locate(row, scoreNameColumn, 0);
+        console.printText(place.name);
+    }
+    console.locate(row, scoreColumn, 0);
+    console.printFormatted(scorePicture, place.score);
+}
+
+}  // namespace triovang

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/Keys.h"
+#include "scores/ScoreEntry.h"
+#include "scores/ScoreFileSupport.h"
+#include "shell/ProgramState.h"
+#include "support/ProgramHarness.h"
+#include "support/WatchingConsole.h"
+
+namespace triovang {
+namespace {
+
+using test::fileBytes;
+using test::NamedScore;
+using test::padded;
+
+const std::vector<NamedScore> pqrstu = {{"P", 40}, {"Q", 30}, {"R", 30},
+                                        {"S", 20}, {"T", 10}, {"U", 10}};
+
+std::vector<NamedScore> paddedNames(std::vector<NamedScore> places) {
+    for (NamedScore& p : places) p.name = padded(p.name);
+    return places;
+}
+
+ScoreTable tableOf(const std::vector<NamedScore>& places) {
+    ScoreTable table;
+    for (int p = 1; p <= scorePlaces; ++p)
+        table.place(p) = {places[p - 1].name, places[p - 1].score};
+    return table;
+}
+
+std::vector<NamedScore> placesOf(const ScoreTable& table) {
+    std::vector<NamedScore> places;
+    for (const ScorePlace& p : table.places) places.push_back({p.name, p.score});
+    return places;
+}
+
+// Columns 26..54 of place p's row: number, point, name, score.
+std::string placeText(int p, const std::string& name, std::int32_t score) {
+    std::string number = " " + std::to_string(p) + ".  ";
+    std::string digits = std::to_string(score);
+    return number + padded(name) + "  " + std::string(7 - digits.size(), ' ') + digits;
+}
+
+TEST(SortScoreTableTest, ExchangesPlacesInItsOwnOrder) {
+    struct Case {
+        const char* what;
+        std::vector<NamedScore> before;
+        std::vector<NamedScore> after;
+    };
+    const std::vector<Case> cases = {
+        {"30 goes below Q and R",
+         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 30}},
+         {{"P", 40}, {"Q", 30}, {"R", 30}, {"new", 30}, {"S", 20}, {"T", 10}}},
+        {"50 makes Q and R change places",
+         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 50}},
+         {{"new", 50}, {"P", 40}, {"R", 30}, {"Q", 30}, {"S", 20}, {"T", 10}}},
+        {"2 over six zeros sends A last",
+         {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"new", 2}},
+         {{"new", 2}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"A", 0}}},
+        {"a sorted table stays",
+         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}},
+         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}}},
+        {"negative scores sort below zero",
+         {{"A", -5}, {"B", 0}, {"C", -1}, {"D", INT32_MIN}, {"E", 3}, {"F", -1}},
+         {{"E", 3}, {"B", 0}, {"C", -1}, {"F", -1}, {"A", -5}, {"D", INT32_MIN}}},
+    };
+    for (const Case& c : cases) {
+        ScoreTable table = tableOf(c.before);
+        sortScoreTable(table);
+        EXPECT_EQ(placesOf(table), c.after) << c.what;
+    }
+}
+
+class ScoreEntryTest : public ::testing::Test {
+  protected:
+    test::ScoreDirectory dir;
+    test::WatchingConsole console;
+    ProgramState state;
+    // The screen when the cursor first shows: the name field waiting for its first key.
+    std::optional<ScreenModel> entryScreen;
+    bool wasVisible = false;
+
+    void SetUp() override {
+        state.playerCount = 1;
+        state.scores.directory = dir.path();
+        console.locate(1, 1, 0);
+        console.watch = [&](const ScreenModel& s) {
+            if (s.cursorVisible() && !wasVisible) {
+                if (!entryScreen) entryScreen = s;
+            }
+            wasVisible = s.cursorVisible();
+        };
+    }
+
+    // A completed game; keys are the names typed, the table is closed ten seconds later.
+    void finishGame(std::int32_t score, const std::string& keys = "") {
+        state.game.playerScore[1] = score;
+        console.typeText(keys);
+        console.pushKey("x", 10);
+        updateHighScores(console, state);
+    }
+
+    std::vector<NamedScore> fileTable() {
+        ScoreState loaded;
+        loaded.directory = dir.path();
+        ErrorState errors;
+        loadScores(loaded, errors);
+        return placesOf(loaded.table);
+    }
+
+    std::string screenRow(int row) const { return console.screen().rowText(row); }
+};
+
+TEST_F(ScoreEntryTest, AQualifyingScoreGetsATypedNameAndTheTableIsSavedAndShown) {
+    dir.write(fileBytes(pqrstu));
+    finishGame(30, "Nina\r");
+    ASSERT_TRUE(entryScreen);
+    EXPECT_EQ(entryScreen->rowText(11).substr(30, 14), "HOOGSTE SCORES");
+    EXPECT_EQ(entryScreen->rowText(16).substr(25, 29), placeText(3, "R", 30));
+    EXPECT_EQ(entryScreen->rowText(17).substr(25, 29), placeText(4, "", 30));
+    EXPECT_EQ(entryScreen->rowText(18).substr(25, 29), placeText(5, "S", 20));
+    EXPECT_EQ(entryScreen->rowText(22), std::string(80, ' '));
+    EXPECT_EQ(entryScreen->rowText(1), console.screen().rowText(1));
+    EXPECT_EQ(entryScreen->cursorRow(), 17);
+    EXPECT_EQ(entryScreen->cursorColumn(), 31);
+
+    const std::vector<NamedScore> expected =
+        paddedNames({{"P", 40}, {"Q", 30}, {"R", 30}, {"Nina", 30}, {"S", 20}, {"T", 10}});
+    EXPECT_EQ(fileTable(), expected);
+    EXPECT_EQ(state.scores.scoreFileStatus, 0);
+    EXPECT_EQ(screenRow(17).substr(25, 29), placeText(4, "Nina", 30));
+    EXPECT_EQ(screenRow(22).substr(30, 17), "Druk op een toets");
+    EXPECT_FALSE(console.screen().cursorVisible());
+    EXPECT_EQ(console.pendingKeys(), 0);
+}
+
+TEST_F(ScoreEntryTest, AScoreThatDoesNotBeatPlaceSixIsNotEnteredButTheFileIsRewritten) {
+    for (std::int32_t score : {10, 8, 0, -4}) {
+        SCOPED_TRACE(score);
+        const test::Bytes original = fileBytes(pqrstu);
+        dir.write(original);
+        test::FaultyFileLayer layer;
+        state.scores.files = &layer;
+        entryScreen.reset();
+        finishGame(score, "abc");
+        EXPECT_FALSE(entryScreen);
+        EXPECT_EQ(dir.read(), original);
+        EXPECT_NE(layer.callNumber("replace"), 0);
+        EXPECT_EQ(screenRow(19).substr(25, 29), placeText(6, "U", 10));
+        EXPECT_EQ(screenRow(22).substr(30, 17), "Druk op een toets");
+    }
+}
+
+TEST_F(ScoreEntryTest, AStoredNameOfFifteenHyphensIsAskedForAgain) {
+    dir.write(fileBytes(
+        {{"P", 40}, {"---------------", 35}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}}));
+    finishGame(50, "A\rB\r");
+    ASSERT_TRUE(entryScreen);
+    EXPECT_EQ(entryScreen->rowText(16).substr(25, 29), placeText(3, "", 35));
+    EXPECT_EQ(entryScreen->rowText(14).substr(25, 29), placeText(1, "", 50));
+    EXPECT_EQ(fileTable(),
+              paddedNames({{"A", 50}, {"P", 40}, {"B", 35}, {"R", 30}, {"S", 20}, {"T", 10}}));
+}
+
+TEST_F(ScoreEntryTest, EnterAtOnceKeepsANameOfFifteenBlanks) {
+    dir.write(fileBytes(pqrstu));
+    finishGame(100, "\r");
+    EXPECT_EQ(fileTable(),
+              paddedNames({{"", 100}, {"P", 40}, {"R", 30}, {"Q", 30}, {"S", 20}, {"T", 10}}));
+    EXPECT_EQ(screenRow(14).substr(25, 29), placeText(1, "", 100));
+}
+
+TEST_F(ScoreEntryTest, AMissingFileEndsWithTheBoxAndNothingIsSavedOrCreated) {
+    finishGame(100, "Nina\r");
+    EXPECT_FALSE(entryScreen);
+    EXPECT_EQ(state.scores.scoreFileStatus, 53);
+    EXPECT_NE(screenRow(16).find("║   Bestand niet gevonden   ║"), std::string::npos);
+    EXPECT_EQ(screenRow(22).find("Druk op een toets"), std::string::npos);
+    EXPECT_EQ(screenRow(11).substr(31, 14), "HOOGSTE SCORES");
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(ScoreEntryTest, AFailingSaveShowsTheBoxForTheLastFailureAndKeepsTheOldFile) {
+    struct Case {
+        std::vector<std::string> failingCalls;
+        std::vector<ErrorCode> codes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {{{"replace"}, {70}, "Disk schrijfbeveiligd"},
+                                     {{"writeAll", "close"}, {70, 57}, "Disk fout"},
+                                     {{"open write"}, {53}, "Bestand niet gevonden"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const test::Bytes original = fileBytes(pqrstu);
+        dir.write(original);
+        // A clean load and save number the calls as updateHighScores makes them.
+        test::FaultyFileLayer probe;
+        ScoreState clean;
+        clean.directory = dir.path();
+        clean.files = &probe;
+        ErrorState errors;
+        loadScores(clean, errors);
+        const std::size_t loadCalls = probe.calls.size();
+        saveScores(clean, errors);
+        test::FaultyFileLayer layer;
+        for (std::size_t i = 0; i < c.failingCalls.size(); ++i) {
+            auto call = std::find(probe.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
+                                  probe.calls.end(), c.failingCalls[i]);
+            ASSERT_NE(call, probe.calls.end());
+            layer.failures[static_cast<int>(call - probe.calls.begin()) + 1] = c.codes[i];
+        }
+        state.scores.files = &layer;
+        finishGame(100, "Nina\r");
+        EXPECT_EQ(state.scores.scoreFileStatus, c.codes.back());
+        EXPECT_NE(screenRow(16).find(c.message), std::string::npos);
+        EXPECT_EQ(screenRow(22).find("Druk op een toets"), std::string::npos);
+        EXPECT_EQ(dir.read(), original);
+        EXPECT_EQ(state.scores.table.place(1).name, padded("Nina"));
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
+}
+
+}  // namespace
+}  // namespace triovang

@@ -1,0 +1,172 @@
+// Test support for the score file: a fresh directory per test, score files
+// written byte by byte, and a file layer that fails chosen calls.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scores/PosixFileLayer.h"
+#include "scores/ScoreFile.h"
+
+namespace triovang::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A temporary directory for one test, removed with everything in it.
+class ScoreDirectory {
+  public:
+    ScoreDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "triovang-scores-XXXXXX");
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~ScoreDirectory() {
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(path_);
+    }
+    ScoreDirectory(const ScoreDirectory&) = delete;
+    ScoreDirectory& operator=(const ScoreDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string scoreFile() const { return scoreFilePath(path_); }
+
+    void write(const Bytes& bytes) const {
+        std::ofstream out(scoreFile(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    // The file's bytes, or nothing when there is no file.
+    std::optional<Bytes> read() const {
+        std::ifstream in(scoreFile(), std::ios::binary);
+        if (!in) return std::nullopt;
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    // The names of all files in the directory.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+  private:
+    std::string path_;
+};
+
+// One record written out by hand: the name's bytes filled up with blanks, the score lowest byte
+// first.
+inline Bytes recordBytes(const std::string& name, std::uint32_t score) {
+    Bytes bytes(name.begin(), name.end());
+    bytes.resize(15, ' ');
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(score >> (8 * i)));
+    return bytes;
+}
+
+struct NamedScore {
+    std::string name;
+    std::int32_t score;
+    bool operator==(const NamedScore&) const = default;
+    friend void PrintTo(const NamedScore& p, std::ostream* out) {
+        *out << '"' << p.name << "\" " << p.score;
+    }
+};
+
+inline Bytes fileBytes(const std::vector<NamedScore>& places) {
+    Bytes bytes;
+    for (const NamedScore& p : places) {
+        Bytes r = recordBytes(p.name, static_cast<std::uint32_t>(p.score));
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    return bytes;
+}
+
+inline std::string padded(const std::string& name) {
+    return name + std::string(15 - name.size(), ' ');
+}
+
+// The operating system's files; the calls are numbered from 1 in the order made,
+// the ones in failures return their code without doing anything.
+class FaultyFileLayer : public FileLayer {
+  public:
+    std::map<int, ErrorCode> failures;
+    std::vector<std::string> calls;
+    // Runs after every call that was carried out.
+    std::function<void(const std::string&)> afterEach;
+
+    ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override {
+        return call(mode == OpenMode::readOnly ? "open read" : "open write",
+                    [&] { return real_.open(path, mode, file); });
+    }
+    ErrorCode close(FileHandle file) override {
+        return call("close", [&] { return real_.close(file); });
+    }
+    ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
+                     std::size_t& bytesRead) override {
+        return call("readAt", [&] { return real_.readAt(file, offset, buffer, bytesRead); });
+    }
+    ErrorCode readAll(FileHandle file, std::vector<std::uint8_t>& contents) override {
+        return call("readAll", [&] { return real_.readAll(file, contents); });
+    }
+    ErrorCode createUnique(const std::string& prefix, FileHandle& file,
+                           std::string& path) override {
+        return call("createUnique", [&] { return real_.createUnique(prefix, file, path); });
+    }
+    ErrorCode copyPermissions(FileHandle from, FileHandle to) override {
+        return call("copyPermissions", [&] { return real_.copyPermissions(from, to); });
+    }
+    ErrorCode writeAll(FileHandle file, std::span<const std::uint8_t> bytes) override {
+        return call("writeAll", [&] { return real_.writeAll(file, bytes); });
+    }
+    ErrorCode flushToDisk(FileHandle file) override {
+        return call("flushToDisk", [&] { return real_.flushToDisk(file); });
+    }
+    ErrorCode replace(const std::string& from, const std::string& to) override {
+        return call("replace", [&] { return real_.replace(from, to); });
+    }
+    ErrorCode remove(const std::string& path) override {
+        return call("remove", [&] { return real_.remove(path); });
+    }
+    ErrorCode flushDirectory(const std::string& directory) override {
+        return call("flushDirectory", [&] { return real_.flushDirectory(directory); });
+    }
+
+    // The number of the first call of that name.
+    int callNumber(const std::string& name) const {
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i] == name) return static_cast<int>(i) + 1;
+        }
+        return 0;
+    }
+
+  private:
+    template <typename Real>
+    ErrorCode call(const std::string& name, Real real) {
+        calls.push_back(name);
+        auto failure = failures.find(static_cast<int>(calls.size()));
+        if (failure != failures.end()) return failure->second;
+        ErrorCode code = real();
+        if (afterEach) afterEach(name);
+        return code;
+    }
+
+    PosixFileLayer real_;
+};
+
+inline bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+}  // namespace triovang::test

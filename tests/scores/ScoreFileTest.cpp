@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "errors/ErrorTrap.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreFileSupport.h"
+#include "scores/ScoreRecord.h"
+
+namespace triovang {
+namespace {
+
+using test::Bytes;
+using test::fileBytes;
+using test::padded;
+using test::recordBytes;
+
+const std::string nulName(15, '\0');
+
+const std::vector<test::NamedScore> sampleTable = {{"Sterrenvanger", 148}, {"Komeet", 120},
+                                                   {"Nachtuil", 96},       {"Poolster", 74},
+                                                   {"Maan", 50},           {"Beginneling", 26}};
+
+ScoreTable tableOf(const std::vector<test::NamedScore>& places) {
+    ScoreTable table;
+    for (int p = 1; p <= scorePlaces; ++p) {
+        table.place(p) = ScorePlace{places[p - 1].name, places[p - 1].score};
+    }
+    return table;
+}
+
+void expectTable(const ScoreTable& table, const std::vector<test::NamedScore>& places) {
+    for (int p = 1; p <= scorePlaces; ++p) {
+        EXPECT_EQ(table.place(p).name, places[p - 1].name) << "place " << p;
+        EXPECT_EQ(table.place(p).score, places[p - 1].score) << "place " << p;
+    }
+}
+
+TEST(ScoreRecordTest, ScoresAreSignedLittleEndianBothWays) {
+    struct Case {
+        std::int32_t score;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {{250, {0xFA, 0, 0, 0}},
+                                     {-2, {0xFE, 0xFF, 0xFF, 0xFF}},
+                                     {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+                                     {INT32_MIN, {0, 0, 0, 0x80}},
+                                     {INT32_MAX, {0xFF, 0xFF, 0xFF, 0x7F}},
+                                     {1000, {0xE8, 0x03, 0, 0}}};
+    for (const Case& c : cases) {
+        ScoreRecord record{};
+        putRecordScore(record, c.score);
+        EXPECT_EQ(Bytes(record.begin() + 15, record.end()), c.bytes) << c.score;
+        std::copy(c.bytes.begin(), c.bytes.end(), record.begin() + 15);
+        EXPECT_EQ(recordScore(record), c.score);
+    }
+}
+
+TEST(ScoreRecordTest, NamesAreFilledWithBlanksOrCutAndReadBackUntrimmed) {
+    ScoreRecord abc = recordOfPlace(ScorePlace{"ABC", 250});
+    Bytes expected = {0x41, 0x42, 0x43};
+    expected.insert(expected.end(), 12, 0x20);
+    expected.insert(expected.end(), {0xFA, 0, 0, 0});
+    EXPECT_EQ(Bytes(abc.begin(), abc.end()), expected);
+    EXPECT_EQ(placeOfRecord(abc).name, "ABC            ");
+
+    ScoreRecord longName = recordOfPlace(ScorePlace{"ABCDEFGHIJKLMNOPQRST", 1});
+    EXPECT_EQ(recordName(longName), "ABCDEFGHIJKLMNO");
+
+    const std::string odd = std::string("A\0B", 3) + "\xFF\x01" + std::string(10, '\0');
+    EXPECT_EQ(recordName(recordOfPlace(ScorePlace{odd, 0})), odd);
+}
+
+class ScoreFileTest : public ::testing::Test {
+  protected:
+    test::ScoreDirectory dir;
+    ScoreState scores;
+    ErrorState errors;
+    test::FaultyFileLayer layer;
+
+    void SetUp() override { scores.directory = dir.path(); }
+    void useFaultyLayer() { scores.files = &layer; }
+};
+
+TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
+    dir.write(fileBytes({{"ABC", 250},
+                         {"Min twee", -2},
+                         {"Min een", -1},
+                         {"Laagste", INT32_MIN},
+                         {"Duizend", 1000},
+                         {"", 0}}));
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 0);
+    EXPECT_EQ(errors.lastError, 0);
+    expectTable(scores.table, {{padded("ABC"), 250},
+                               {padded("Min twee"), -2},
+                               {padded("Min een"), -1},
+                               {padded("Laagste"), INT32_MIN},
+                               {padded("Duizend"), 1000},
+                               {padded(""), 0}});
+}
+
+TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
+    dir.write({});
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 0);
+    EXPECT_EQ(errors.lastError, 0);
+    for (int p = 1; p <= 6; ++p) {
+        EXPECT_EQ(scores.table.place(p).name, nulName);
+        EXPECT_EQ(scores.table.place(p).score, 0);
+    }
+
+    Bytes hundred = fileBytes(sampleTable);
+    hundred.resize(100);
+    dir.write(hundred);
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 0);
+    EXPECT_EQ(errors.lastError, 0);
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(scores.table.place(p).name, padded(sampleTable[p - 1].name));
+        EXPECT_EQ(scores.table.place(p).score, sampleTable[p - 1].score);
+    }
+    EXPECT_EQ(scores.table.place(6).name, std::string("Begin") + std::string(10, '\0'));
+    EXPECT_EQ(scores.table.place(6).score, 0);
+}
+
+TEST_F(ScoreFileTest, SavingWhatWasLoadedLeavesTheFileUnchanged) {
+    Bytes original = fileBytes({{std::string("\0\0\0Nul", 6), -7},
+                                {std::string(15, '\xFF'), INT32_MAX},
+                                {"  spaties voor", 3},
+                                {std::string(15, '\0'), 0},
+                                {"\x01\x1b\x82", INT32_MIN},
+                                {"---------------", 1}});
+    ASSERT_EQ(original.size(), 114u);
+    dir.write(original);
+    loadScores(scores, errors);
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 0);
+    EXPECT_EQ(dir.read(), original);
+}
+
+TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
+    Bytes extra = {'n', 'o', 'g', 0, 0xFF, 'm', 'e', 'e', 'r'};
+    Bytes withTail = fileBytes(sampleTable);
+    withTail.insert(withTail.end(), extra.begin(), extra.end());
+    dir.write(withTail);
+    loadScores(scores, errors);
+    scores.table.place(6) = ScorePlace{"Nieuw", 30};
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 0);
+    Bytes expected = fileBytes({sampleTable[0],
+                                sampleTable[1],
+                                sampleTable[2],
+                                sampleTable[3],
+                                sampleTable[4],
+                                {"Nieuw", 30}});
+    expected.insert(expected.end(), extra.begin(), extra.end());
+    EXPECT_EQ(dir.read(), expected);
+
+    dir.write({'A', 'B'});
+    loadScores(scores, errors);
+    saveScores(scores, errors);
+    Bytes grown = recordBytes(std::string("AB") + std::string(13, '\0'), 0);
+    for (int r = 2; r <= 6; ++r) {
+        Bytes empty = recordBytes(nulName, 0);
+        grown.insert(grown.end(), empty.begin(), empty.end());
+    }
+    EXPECT_EQ(dir.read(), grown);
+}
+
+TEST_F(ScoreFileTest, AMissingFileIsReportedAndNeverCreated) {
+    scores.table = tableOf(sampleTable);
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 53);
+    EXPECT_EQ(errors.lastError, 53);
+    expectTable(scores.table, sampleTable);
+
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 53);
+    EXPECT_EQ(scores.scoreFileStatus, 53);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(ScoreFileTest, OnlyTheExistenceTestDecidesTheLoadsStatus) {
+    dir.write(fileBytes(sampleTable));
+    useFaultyLayer();
+    layer.failures = {{1, errorCodes::driveNotReady}};
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 71);
+    EXPECT_EQ(layer.calls, std::vector<std::string>{"open read"});
+
+    // Calls: open read, close, open write, then one readAt per record.
+    scores.table =
+        tableOf({{"een", 1}, {"twee", 2}, {"drie", 3}, {"vier", 4}, {"vijf", 5}, {"zes", 6}});
+    layer.calls.clear();
+    layer.failures = {{6, errorCodes::mediaError}};
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 0);
+    EXPECT_EQ(errors.lastError, 72);
+    EXPECT_EQ(scores.table.place(2).name, padded("Komeet"));
+    EXPECT_EQ(scores.table.place(3).name, "drie");
+    EXPECT_EQ(scores.table.place(3).score, 3);
+    EXPECT_EQ(scores.table.place(4).name, padded("Poolster"));
+}
+
+TEST_F(ScoreFileTest, AFileThatMayNotBeWrittenStillLoads) {
+    dir.write(fileBytes(sampleTable));
+    useFaultyLayer();
+    layer.failures = {{3, errorCodes::accessDenied}};
+    loadScores(scores, errors);
+    EXPECT_EQ(scores.scoreFileStatus, 0);
+    EXPECT_EQ(layer.calls[3], "open read");
+    expectTable(scores.table, {{padded("Sterrenvanger"), 148},
+                               {padded("Komeet"), 120},
+                               {padded("Nachtuil"), 96},
+                               {padded("Poolster"), 74},
+                               {padded("Maan"), 50},
+                               {padded("Beginneling"), 26}});
+}
+
+TEST_F(ScoreFileTest, AFileOrDirectoryThatMayNotBeWrittenFailsTheSaveAndStaysAsItWas) {
+    if (test::runningAsRoot()) GTEST_SKIP() << "permissions do not hold back root";
+    Bytes original = fileBytes(sampleTable);
+    dir.write(original);
+    loadScores(scores, errors);
+    scores.table.place(1).score = 999;
+
+    ::chmod(dir.scoreFile().c_str(), 0444);
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 75);
+    EXPECT_EQ(dir.read(), original);
+
+    ::chmod(dir.scoreFile().c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0555);
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 75);
+    EXPECT_EQ(dir.read(), original);
+}
+
+TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplacesTheOld) {
+    dir.write(fileBytes(sampleTable));
+    ::chmod(dir.scoreFile().c_str(), 0640);
+    useFaultyLayer();
+    loadScores(scores, errors);
+    layer.calls.clear();
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.scoreFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(layer.calls,
+              (std::vector<std::string>{"open write", "readAll", "createUnique", "copyPermissions",
+                                        "writeAll", "flushToDisk", "close", "replace",
+                                        "flushDirectory", "close"}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+}
+
+// Whatever call fails, and wherever the program stops, the file holds one whole table.
+TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
+    const Bytes oldFile = fileBytes(sampleTable);
+    dir.write(oldFile);
+    loadScores(scores, errors);
+    for (int p = 1; p <= 6; ++p) scores.table.place(p) = ScorePlace{"Nieuw", 200 - p};
+    const Bytes newFile = fileBytes({{"Nieuw", 199},
+                                     {"Nieuw", 198},
+                                     {"Nieuw", 197},
+                                     {"Nieuw", 196},
+                                     {"Nieuw", 195},
+                                     {"Nieuw", 194}});
+    useFaultyLayer();
+    layer.afterEach = [&](const std::string& call) {
+        std::optional<Bytes> now = dir.read();
+        ASSERT_TRUE(now == oldFile || now == newFile) << "after " << call;
+    };
+    saveScores(scores, errors);
+    ASSERT_EQ(dir.read(), newFile);
+    const int calls = static_cast<int>(layer.calls.size());
+    const int replaceCall = layer.callNumber("replace");
+
+    for (int failing = 1; failing <= calls; ++failing) {
+        dir.write(oldFile);
+        layer.calls.clear();
+        layer.failures = {{failing, errorCodes::mediaError}};
+        saveScores(scores, errors);
+        SCOPED_TRACE("failing call " + std::to_string(failing));
+        EXPECT_EQ(errors.lastError, 72);
+        EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
+}
+
+TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
+    dir.write(fileBytes(sampleTable));
+    useFaultyLayer();
+    loadScores(scores, errors);
+    layer.calls.clear();
+    // Calls 5 and 7 of a save are writing the new file and closing it.
+    layer.failures = {{5, errorCodes::writeProtected}, {7, errorCodes::deviceIoError}};
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 57);
+    layer.calls.clear();
+    layer.failures = {{5, errorCodes::writeProtected}};
+    saveScores(scores, errors);
+    EXPECT_EQ(errors.lastError, 70);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+}
+
+}  // namespace
+}  // namespace triovang
