@@ -1,8 +1,25 @@
 #include "game/PlayGame.h"
 
+#include "game/Board.h"
+#include "game/GameOver.h"
+#include "game/GameScreen.h"
+#include "game/PlayLoop.h"
+#include "scores/ScoreEntry.h"
+#include "shell/ProgramState.h"
+
 namespace triovang {
 
-// Placeholder until the game is built.
-void playGame(Console&, ProgramState&) {}
+void playGame(Console& console, ProgramState& state) {
+    GameState& game = state.game;
+    game.playerScore[1] = 0;
+    game.playerScore[2] = 0;
+    clearBoard(game.board);
+    drawGameScreen(console, game);
+    bool aborted = runPlayLoop(console, game);
+    if (!aborted) {
+        showGameOver(console);
+        updateHighScores(console, state);
+    }
+}
 
 }  // namespace triovang

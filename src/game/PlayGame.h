@@ -1,4 +1,5 @@
-// One complete game, from the cleared Board to its end.
+// One complete game, from the cleared Board to its end: straight back after
+// Esc, through the game-over notice and the score entry after a full Board.
 #pragma once
 
 namespace triovang {

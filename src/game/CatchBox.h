@@ -1,0 +1,32 @@
+// The lit CatchBox on the screen: its colour pairs, painting it whole and
+// moving it by one cell with only the two strips that change repainted.
+#pragma once
+
+#include "console/Console.h"
+#include "game/GameState.h"
+
+namespace triovang {
+
+struct ColourPair {
+    int foreground;
+    int background;
+};
+
+// Every screen cell inside the CatchBox.
+constexpr ColourPair litColours{0, 7};
+// Star cells and gaps outside it.
+constexpr ColourPair plainColours{15, 0};
+
+inline void setColours(Console& console, ColourPair colours) {
+    console.setColour(colours.foreground, colours.background);
+}
+
+enum class Direction { up, down, left, right };
+
+// Lights the whole box area; meant for the empty Board, since it prints blanks.
+void drawCatchBox(Console& console, const GameState& game);
+
+// The caller makes sure the box stays within rows 1..9 and columns 1..15.
+void shiftCatchBox(Console& console, GameState& game, Direction direction);
+
+}  // namespace triovang
