@@ -1,0 +1,137 @@
+// Loads any file as the score table and saves it again through a file layer
+// in memory, with one chosen call failing: the load reads exactly the bytes
+// there are, and after the save the file holds either the whole old contents
+// or the whole new table with the old bytes behind record 6.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "errors/ErrorTrap.h"
+#include "scores/FileLayer.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreRecord.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace triovang;
+
+class MemoryFiles : public FileLayer {
+public:
+    std::map<std::string, Bytes> files;
+    int failAt = 0;  // the number of the call that fails, 0 for none
+    ErrorCode failCode = errorCodes::deviceIoError;
+
+    ErrorCode open(const std::string& path, OpenMode, FileHandle& file) override {
+        file = noFile;
+        if (fails()) return failCode;
+        if (!files.count(path)) return errorCodes::fileNotFound;
+        return handleFor(path, file);
+    }
+    ErrorCode close(FileHandle file) override {
+        if (fails()) return failCode;
+        return handles_.erase(file) ? errorCodes::none : errorCodes::fileNotOpen;
+    }
+    ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
+                     std::size_t& bytesRead) override {
+        bytesRead = 0;
+        if (fails()) return failCode;
+        if (!handles_.count(file)) return errorCodes::fileNotOpen;
+        const Bytes& bytes = files[handles_[file]];
+        while (bytesRead < buffer.size() && offset + bytesRead < bytes.size()) {
+            buffer[bytesRead] = bytes[offset + bytesRead];
+            ++bytesRead;
+        }
+        return errorCodes::none;
+    }
+    ErrorCode readAll(FileHandle file, Bytes& contents) override {
+        if (fails()) return failCode;
+        if (!handles_.count(file)) return errorCodes::fileNotOpen;
+        contents = files[handles_[file]];
+        return errorCodes::none;
+    }
+    ErrorCode createUnique(const std::string& prefix, FileHandle& file, std::string& path) override {
+        file = noFile;
+        if (fails()) return failCode;
+        path = prefix + std::to_string(next_);
+        files[path] = {};
+        return handleFor(path, file);
+    }
+    ErrorCode copyPermissions(FileHandle, FileHandle) override {
+        return fails() ? failCode : errorCodes::none;
+    }
+    ErrorCode writeAll(FileHandle file, std::span<const std::uint8_t> bytes) override {
+        if (fails()) return failCode;
+        if (!handles_.count(file)) return errorCodes::fileNotOpen;
+        Bytes& target = files[handles_[file]];
+        target.insert(target.end(), bytes.begin(), bytes.end());
+        return errorCodes::none;
+    }
+    ErrorCode flushToDisk(FileHandle) override { return fails() ? failCode : errorCodes::none; }
+    ErrorCode replace(const std::string& from, const std::string& to) override {
+        if (fails()) return failCode;
+        if (!files.count(from)) return errorCodes::fileNotFound;
+        files[to] = files[from];
+        files.erase(from);
+        return errorCodes::none;
+    }
+    ErrorCode remove(const std::string& path) override {
+        if (fails()) return failCode;
+        return files.erase(path) ? errorCodes::none : errorCodes::fileNotFound;
+    }
+    ErrorCode flushDirectory(const std::string&) override {
+        return fails() ? failCode : errorCodes::none;
+    }
+
+private:
+    bool fails() { return ++calls_ == failAt; }
+    ErrorCode handleFor(const std::string& path, FileHandle& file) {
+        file = next_++;
+        handles_[file] = path;
+        return errorCodes::none;
+    }
+    int calls_ = 0;
+    FileHandle next_ = 3;
+    std::map<FileHandle, std::string> handles_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const Bytes old(data + 1, data + size);
+    MemoryFiles memory;
+    const std::string path = scoreFilePath("");
+    memory.files[path] = old;
+
+    ScoreState scores;
+    scores.files = &memory;
+    ErrorState errors;
+    loadScores(scores, errors);
+    if (scores.scoreFileStatus != 0 || errors.lastError != 0) std::abort();
+    for (int p = 1; p <= scorePlaces; ++p) {
+        ScoreRecord record{};
+        for (std::size_t i = 0; i < scoreRecordSize; ++i) {
+            std::size_t at = recordOffset(p) + i;
+            record[i] = at < old.size() ? old[at] : 0;
+        }
+        if (scores.table.place(p).name.size() != scoreNameLength) std::abort();
+        if (scores.table.place(p).name != recordName(record)) std::abort();
+        if (scores.table.place(p).score != recordScore(record)) std::abort();
+    }
+
+    scores.table.place(6).score ^= 1;
+    memory.failAt = data[0] % 24;
+    saveScores(scores, errors);
+    const Bytes expected = savedFileBytes(scores.table, old);
+    const Bytes& now = memory.files[path];
+    if (now != old && now != expected) std::abort();
+    // A failure after the new file took its place (flushing the directory) still reports.
+    if (errors.lastError == 0 && now != expected) std::abort();
+    if (memory.files.size() != 1) std::abort();
+    return 0;
+}
