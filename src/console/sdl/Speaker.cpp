@@ -1,10 +1,12 @@
 #include "console/sdl/Speaker.h"
 
-#include "console/SilentToneOutput.h"
+#include "console/sdl/SdlToneOutput.h"
 
 namespace triovang {
 
-// Placeholder until SDL output exists: always silent.
-std::unique_ptr<ToneOutput> openSpeaker() { return std::make_unique<SilentToneOutput>(); }
+// Without an audio device the SDL output keeps the silent sink's timing by itself.
+std::unique_ptr<ToneOutput> openSpeaker() {
+    return std::make_unique<SdlToneOutput>();
+}
 
 }  // namespace triovang

@@ -1,4 +1,5 @@
-// Opens the speaker: SDL audio when a device opens, else the silent sink.
+// Opens the speaker: SDL audio, which keeps the silent sink's clock timing by
+// itself when no audio device opens.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,209 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/Clock.h"
+#include "console/ToneSignal.h"
+#include "console/ToneSynth.h"
+#include "console/sdl/SdlToneOutput.h"
+#include "console/sdl/Speaker.h"
+
+namespace triovang {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<Tone> captureTune{{500, 2}, {800, 2}, {500, 2}, {800, 2}, {500, 2}};
+
+// Sets environment variables for one test and puts back what was there.
+class ScopedEnvironment {
+  public:
+    void set(const std::string& name, const std::string& value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        for (auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// Collects what is written to standard error while it lives.
+class StderrCapture {
+  public:
+    explicit StderrCapture(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    std::string finish() {
+        std::fflush(stderr);
+        if (saved_ >= 0) dup2(saved_, STDERR_FILENO);
+        if (saved_ >= 0) close(saved_);
+        saved_ = -1;
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    ~StderrCapture() { finish(); }
+
+  private:
+    fs::path file_;
+    int saved_ = -1;
+};
+
+class SdlToneOutputTest : public ::testing::Test {
+  protected:
+    ScopedEnvironment environment;
+    fs::path scratch = fs::temp_directory_path() /
+                       ("triovang-sdl-" + std::to_string(getpid()) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    void SetUp() override { fs::create_directories(scratch); }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    void useDiskDriver() {
+        environment.set("SDL_AUDIODRIVER", "disk");
+        environment.set("SDL_DISKAUDIOFILE", (scratch / "speaker.raw").string());
+    }
+    std::vector<std::int16_t> diskSamples() {
+        std::ifstream in(scratch / "speaker.raw", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+        return samples;
+    }
+};
+
+// What the synthesiser alone makes of the tones at the rate.
+std::vector<std::int16_t> offlineSound(const std::vector<Tone>& tones, int sampleRate) {
+    ToneQueue queue;
+    ToneSynth synth(queue, sampleRate);
+    for (Tone tone : tones) queue.push(tone);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(sampleRate));
+    synth.render(samples);
+    samples.resize(test::soundStretches(samples).back().end);
+    return samples;
+}
+
+TEST_F(SdlToneOutputTest, DiskDriverRecordsTheCaptureTuneThroughTheAudioCallback) {
+    useDiskDriver();
+    auto speaker = openSpeaker();
+    auto* sdl = dynamic_cast<SdlToneOutput*>(speaker.get());
+    ASSERT_TRUE(sdl && sdl->deviceOpen());
+    int sampleRate = sdl->sampleRate();
+    EXPECT_EQ(sampleRate, 48000);
+    for (Tone tone : captureTune) speaker->play(tone);
+    speaker->drain();
+
+    auto samples = diskSamples();
+    auto stretches = test::soundStretches(samples);
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].length(), test::samplesFor(10, sampleRate));
+    EXPECT_GT(samples.size(), stretches[0].end);  // silence after the tune, before the close
+    std::vector<std::int16_t> recorded(samples.begin() + stretches[0].begin,
+                                       samples.begin() + stretches[0].end);
+    EXPECT_EQ(recorded, offlineSound(captureTune, sampleRate));
+    for (std::size_t k = 0; k < captureTune.size(); ++k) {
+        std::size_t toneStart = stretches[0].begin + test::samplesFor(2.0 * k, sampleRate);
+        test::Stretch middle{toneStart + 200, toneStart + test::samplesFor(2, sampleRate) - 200};
+        double frequency = test::measuredFrequency(samples, middle, sampleRate);
+        EXPECT_NEAR(frequency, captureTune[k].frequency, captureTune[k].frequency / 100) << k;
+    }
+}
+
+// endProgram drains before the terminal is given back: the device must be closed by then.
+TEST_F(SdlToneOutputTest, DrainClosesTheDeviceAndLaterTonesAreTimedSilently) {
+    useDiskDriver();
+    SdlToneOutput speaker;
+    ASSERT_TRUE(speaker.deviceOpen());
+    speaker.play({200, 1});
+    speaker.drain();
+    EXPECT_FALSE(speaker.deviceOpen());
+    auto recorded = diskSamples().size();
+
+    auto start = std::chrono::steady_clock::now();
+    speaker.play({200, 1});
+    speaker.drain();
+    std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited.count(), secondsPerTick - 0.001);
+    EXPECT_EQ(diskSamples().size(), recorded);
+}
+
+// The terminal is the game's screen: neither SDL nor the sound libraries below it may write there.
+TEST_F(SdlToneOutputTest, NothingReachesStandardErrorWhetherADeviceOpensOrNot) {
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    // The disk driver logs a warning; ALSA prints its own complaint about an unknown device.
+    for (Case c : {Case{"disk", true}, Case{"alsa", false}, Case{"nosuchdriver", false}}) {
+        ScopedEnvironment local;
+        local.set("SDL_AUDIODRIVER", c.driver);
+        local.set("SDL_DISKAUDIOFILE", (scratch / "speaker.raw").string());
+        local.set("AUDIODEV", "triovang-no-such-device");
+        StderrCapture capture(scratch / "stderr.txt");
+        {
+            SdlToneOutput speaker;
+            EXPECT_EQ(speaker.deviceOpen(), c.opens) << c.driver;
+            speaker.play({200, 1});
+            speaker.drain();
+        }
+        EXPECT_EQ(capture.finish(), "") << c.driver;
+    }
+}
+
+TEST_F(SdlToneOutputTest, WithoutADeviceTonesKeepTheClockTimingOfTheSilentSink) {
+    for (const char* driver : {"alsa", "nosuchdriver"}) {
+        environment.set("SDL_AUDIODRIVER", driver);
+        environment.set("AUDIODEV", "triovang-no-such-device");
+        SdlToneOutput speaker;
+        ASSERT_FALSE(speaker.deviceOpen()) << driver;
+        auto start = std::chrono::steady_clock::now();
+        speaker.play({500, 2});
+        speaker.drain();
+        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited.count(), 2 * secondsPerTick - 0.001) << driver;
+    }
+}
+
+// SDL would otherwise take over Ctrl+C and kill signals for an event loop the program lacks.
+TEST_F(SdlToneOutputTest, OpeningTheSpeakerLeavesTheSignalHandlersAlone) {
+    useDiskDriver();
+    struct sigaction before[2], after[2];
+    int signals[2] = {SIGINT, SIGTERM};
+    for (int i = 0; i < 2; ++i) sigaction(signals[i], nullptr, &before[i]);
+    SdlToneOutput speaker;
+    ASSERT_TRUE(speaker.deviceOpen());
+    for (int i = 0; i < 2; ++i) {
+        sigaction(signals[i], nullptr, &after[i]);
+        EXPECT_EQ(after[i].sa_handler, before[i].sa_handler) << signals[i];
+    }
+}
+
+}  // namespace
+}  // namespace triovang
