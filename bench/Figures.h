@@ -1,0 +1,35 @@
+// The figures one benchmark run gathers for one program; a figure that could
+// not be measured stays empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace triovang::bench {
+
+struct IdleFigures {
+    std::optional<double> cpuPercent;         // from utime + stime
+    std::optional<double> cpuPercentPrecise;  // from schedstat
+    std::optional<double> bytesPerSecond;
+    double seconds = 0;
+};
+
+struct Figures {
+    std::optional<double> startSeconds;
+    IdleFigures menu;
+    IdleFigures game;
+    std::optional<double> keyMedianMs;
+    std::optional<double> keyP99Ms;
+    std::optional<double> keyMaxMs;
+    int keySamples = 0;
+    int keyHeldUp = 0;  // presses answered only after a pause of the program's own (left out)
+    int keyMissed = 0;  // presses that got no output at all
+    std::optional<double> escMedianMs;
+    std::optional<double> escMaxMs;
+    int escSamples = 0;
+    std::optional<long> peakResidentKb;
+    std::vector<std::string> notes;
+};
+
+}  // namespace triovang::bench

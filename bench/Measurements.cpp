@@ -1,0 +1,147 @@
+#include "Measurements.h"
+
+#include <vector>
+
+#include "ProcStats.h"
+#include "ScreenText.h"
+#include "Statistics.h"
+
+namespace triovang::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view escapeKey = "\x1b";
+// Reads closer together than this belong to one redraw.
+constexpr auto burstGap = 20ms;
+// Idle output is read in slices and dropped, so a chatty program cannot fill the memory.
+constexpr auto idleSlice = 100ms;
+
+// The read that completed text on screen (the text must be in the output).
+std::size_t firstChunkShowing(const PtyProcess& program, std::string_view text) {
+    const auto& chunks = program.chunks();
+    const std::string_view output = program.output();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const std::size_t end = i + 1 < chunks.size() ? chunks[i + 1].offset : output.size();
+        if (showsText(output.substr(0, end), text)) return i;
+    }
+    return chunks.size() - 1;
+}
+
+std::optional<double> percentOf(std::optional<double> before, std::optional<double> after,
+                                double seconds) {
+    if (!before || !after || seconds <= 0) return std::nullopt;
+    return (*after - *before) / seconds * 100.0;
+}
+
+// Spacings from first to last and back, so presses never fall into step with a timer.
+Clock::duration spacingFor(const KeyLatencyPlan& plan, int press) {
+    const auto span = plan.lastSpacing - plan.firstSpacing;
+    const int step = press % 11;
+    return plan.firstSpacing + span * (step <= 5 ? step : 10 - step) / 5;
+}
+
+}  // namespace
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::optional<Clock::time_point> waitForText(PtyProcess& program, std::string_view text,
+                                             Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!showsText(program.output(), text)) {
+        if (Clock::now() >= deadline || program.exited()) return std::nullopt;
+        program.readUntil(deadline, true);
+    }
+    return program.lastByteTime();
+}
+
+std::optional<Clock::time_point> waitForQuietScreen(PtyProcess& program, Clock::duration quiet,
+                                                    Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    if (program.output().empty() && program.readUntil(deadline, true) == 0) return std::nullopt;
+    const auto last = program.readUntilQuiet(quiet, deadline);
+    if (Clock::now() >= deadline) return std::nullopt;
+    return last;
+}
+
+void drainFor(PtyProcess& program, Clock::duration duration) {
+    program.readUntil(Clock::now() + duration, false);
+}
+
+IdleFigures measureIdle(PtyProcess& program, Clock::duration interval) {
+    IdleFigures figures;
+    program.readUntil(Clock::now(), false);
+    const auto statBefore = cpuSecondsFromStat(program.pid());
+    const auto schedBefore = cpuSecondsFromSchedstat(program.pid());
+    const auto bytesBefore = program.totalBytes();
+    const auto start = Clock::now();
+    for (auto sliceEnd = start + idleSlice; sliceEnd < start + interval; sliceEnd += idleSlice) {
+        program.readUntil(sliceEnd, false);
+        program.clearOutput();
+    }
+    program.readUntil(start + interval, false);
+    program.clearOutput();
+    const auto statAfter = cpuSecondsFromStat(program.pid());
+    const auto schedAfter = cpuSecondsFromSchedstat(program.pid());
+    const auto end = Clock::now();
+    if (program.exited()) return figures;
+    figures.seconds = std::chrono::duration<double>(end - start).count();
+    figures.cpuPercent = percentOf(statBefore, statAfter, figures.seconds);
+    figures.cpuPercentPrecise = percentOf(schedBefore, schedAfter, figures.seconds);
+    figures.bytesPerSecond =
+        static_cast<double>(program.totalBytes() - bytesBefore) / figures.seconds;
+    return figures;
+}
+
+void measureKeyLatency(PtyProcess& program, const KeyLatencyPlan& plan, Figures& figures) {
+    std::vector<double> latencies;
+    const auto giveUp = Clock::now() + plan.budget;
+    int unanswered = 0;
+    for (int press = 0;
+         press < plan.maxPresses && static_cast<int>(latencies.size()) < plan.samples; ++press) {
+        if (program.exited() || Clock::now() > giveUp || unanswered >= plan.unansweredInARow) break;
+        program.readUntil(Clock::now(), false);
+        const std::string key = program.arrowKey(press % 2 == 0 ? 'C' : 'D');
+        const auto sent = Clock::now();
+        program.send(key);
+        if (program.readUntil(sent + plan.timeout, true) == 0) {
+            ++figures.keyMissed;
+            ++unanswered;
+            continue;
+        }
+        unanswered = 0;
+        const auto answered = program.lastByteTime();
+        if (answered - sent > plan.heldUp) {
+            ++figures.keyHeldUp;
+        } else {
+            latencies.push_back(millisecondsBetween(sent, answered));
+        }
+        program.readUntil(std::max(sent + spacingFor(plan, press), Clock::now() + 5ms), false);
+    }
+    if (unanswered >= plan.unansweredInARow) {
+        figures.notes.push_back("arrow keys went unanswered; key latency measurement stopped");
+    } else if (Clock::now() > giveUp) {
+        figures.notes.push_back("key latency measurement ran out of time");
+    }
+    figures.keySamples = static_cast<int>(latencies.size());
+    figures.keyMedianMs = quantile(latencies, 0.5);
+    figures.keyP99Ms = quantile(latencies, 0.99);
+    figures.keyMaxMs = quantile(latencies, 1.0);
+}
+
+std::optional<double> escapeLatencyMs(PtyProcess& program, std::string_view menuText,
+                                      Clock::duration timeout) {
+    program.readUntil(Clock::now(), false);
+    program.clearOutput();
+    const auto sent = Clock::now();
+    program.send(escapeKey);
+    if (!waitForText(program, menuText, timeout)) return std::nullopt;
+    const auto& chunks = program.chunks();
+    std::size_t first = firstChunkShowing(program, menuText);
+    while (first > 0 && chunks[first].time - chunks[first - 1].time < burstGap) --first;
+    return millisecondsBetween(sent, chunks[first].time);
+}
+
+}  // namespace triovang::bench

@@ -1,0 +1,47 @@
+// The measuring steps the benchmark applies to a program in a pty: waiting
+// for a screen, an idle interval, arrow-key latency and the time to answer Esc.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "Figures.h"
+#include "PtyProcess.h"
+
+namespace triovang::bench {
+
+// The time of the read that completed text on screen (blanks ignored), or nothing at timeout.
+std::optional<Clock::time_point> waitForText(PtyProcess& program, std::string_view text,
+                                             Clock::duration timeout);
+// For a screen without a known last text: the last byte before the output stayed quiet.
+std::optional<Clock::time_point> waitForQuietScreen(PtyProcess& program, Clock::duration quiet,
+                                                    Clock::duration timeout);
+// Reads (and discards) output for a while; keeps the program from blocking on a full pty.
+void drainFor(PtyProcess& program, Clock::duration duration);
+
+// CPU use and output rate while the program is left alone for the interval.
+IdleFigures measureIdle(PtyProcess& program, Clock::duration interval);
+
+struct KeyLatencyPlan {
+    int samples = 200;
+    int maxPresses = 260;
+    Clock::duration firstSpacing = std::chrono::milliseconds(30);
+    Clock::duration lastSpacing = std::chrono::milliseconds(50);
+    // A press answered later than this was held up by a pause of the program's own.
+    Clock::duration heldUp = std::chrono::milliseconds(250);
+    Clock::duration timeout = std::chrono::milliseconds(1500);
+    // A program that stops answering is given up on after this many presses in a row.
+    int unansweredInARow = 10;
+    Clock::duration budget = std::chrono::seconds(60);
+};
+
+// Alternate Right and Left presses; each time to the first output byte after it.
+void measureKeyLatency(PtyProcess& program, const KeyLatencyPlan& plan, Figures& figures);
+
+// Writes Esc and returns the milliseconds to the first byte after it, once menuText is shown.
+std::optional<double> escapeLatencyMs(PtyProcess& program, std::string_view menuText,
+                                      Clock::duration timeout);
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to);
+
+}  // namespace triovang::bench
