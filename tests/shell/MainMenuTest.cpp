@@ -87,7 +87,7 @@ TEST_F(MainMenuTest, KeysTypedAheadAreTakenOnePerPass) {
 }
 
 TEST_F(MainMenuTest, TwinkleStarsStayOnBlankCellsOfRows7To23AndLeaveNoneBehind) {
-    console.pushKey("1", 60);
+    console.pushKey("1", 15);
     bool drawn = false;
     std::string menuText;
     console.watch = [&](const ScreenModel& s) {
