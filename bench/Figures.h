@@ -16,6 +16,7 @@ struct IdleFigures {
 };
 
 struct Figures {
+    std::optional<double> firstOutputSeconds;
     std::optional<double> startSeconds;
     IdleFigures menu;
     IdleFigures game;

@@ -102,6 +102,10 @@ Figures benchmarkOurs(const std::filesystem::path& binary, const std::filesystem
     PtyProcess program(LaunchSpec{
         {binary.string()}, directory.path().string(), benchEnvironment(directory.path())});
     drive(program, settings, figures);
+    if (program.totalBytes() > 0) {
+        figures.firstOutputSeconds =
+            std::chrono::duration<double>(program.firstByteTime() - program.startTime()).count();
+    }
     if (program.exited())
         figures.notes.push_back("the program ended early, " + program.howItEnded());
     figures.peakResidentKb = peakResidentKb(program.pid());

@@ -31,7 +31,9 @@ std::optional<double> count(int n) {
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
-        {"start_to_title_screen", "s", [](const Figures& f) { return f.startSeconds; }, Bound::none,
+        {"start_to_first_output", "s", [](const Figures& f) { return f.firstOutputSeconds; },
+         Bound::none, 0, 3},
+        {"start_to_full_screen", "s", [](const Figures& f) { return f.startSeconds; }, Bound::none,
          0, 3},
         {"cpu_menu_idle", "%core", [](const Figures& f) { return f.menu.cpuPercent; },
          Bound::atMost, 0.2, 3},

@@ -49,6 +49,10 @@ std::optional<Figures> benchmarkYardstick(const RunSettings& settings) {
     PtyProcess program(LaunchSpec{
         {yardstickBinary}, directory.path().string(), benchEnvironment(directory.path())});
     drive(program, settings, figures);
+    if (program.totalBytes() > 0) {
+        figures.firstOutputSeconds =
+            std::chrono::duration<double>(program.firstByteTime() - program.startTime()).count();
+    }
     if (program.exited())
         figures.notes.push_back("the program ended early, " + program.howItEnded());
     figures.peakResidentKb = peakResidentKb(program.pid());
