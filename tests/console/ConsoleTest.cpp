@@ -12,7 +12,7 @@ namespace {
 using test::colours;
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     VirtualConsole console;
     std::vector<int> errors;
     void SetUp() override {

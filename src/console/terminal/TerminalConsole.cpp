@@ -1,20 +1,129 @@
 #include "console/terminal/TerminalConsole.h"
 
-#include <ncurses.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "console/Clock.h"
+#include "console/terminal/WallClock.h"
 
 namespace triovang {
 
-// Placeholder: to be replaced by the real ncurses backend.
-TerminalConsole::TerminalConsole(std::unique_ptr<ToneOutput> speaker) : speaker_(std::move(speaker)) {}
-TerminalConsole::~TerminalConsole() = default;
-void TerminalConsole::consoleInit() {}
-std::string TerminalConsole::pollKey() { return {}; }
-bool TerminalConsole::keyWaiting() { return false; }
-void TerminalConsole::drainTones() { speaker_->drain(); }
-void TerminalConsole::spin(std::int64_t) {}
-void TerminalConsole::present() {}
-std::int64_t TerminalConsole::clockTick() { return 0; }
-void TerminalConsole::waitTicks(std::int64_t) {}
-void TerminalConsole::queueTone(double frequency, double ticks) { speaker_->play(Tone{frequency, ticks}); }
+TerminalConsole::TerminalConsole(std::unique_ptr<ToneOutput> speaker)
+    : speaker_(std::move(speaker)), input_(STDIN_FILENO) {}
+
+// A signal that came while the program was ending still decides the exit status.
+TerminalConsole::~TerminalConsole() {
+    terminal_.close();
+    if (signals_ && signals_->endingSignal() != 0) signals_->dieOf(signals_->endingSignal());
+}
+
+// The handlers go in before curses starts, so curses installs none of its own.
+void TerminalConsole::consoleInit() {
+    if (!signals_) signals_.emplace();
+    terminal_.open();
+    setColour(7, 0);
+    showModel();
+}
+
+std::string TerminalConsole::pollKey() {
+    if (!keyReady()) return {};
+    return input_.takeKey();
+}
+
+bool TerminalConsole::keyWaiting() {
+    return keyReady();
+}
+
+// Nothing but a key changes within one clock tick, so a second empty poll in the same
+// tick may sleep until the next tick or key.
+bool TerminalConsole::keyReady() {
+    handleSignals();
+    readKeys();
+    if (input_.hasKey()) return true;
+    std::int64_t tick = clockTick();
+    if (tick == lastEmptyPollTick_) {
+        sleepUntilTick(1);
+        handleSignals();
+        readKeys();
+        tick = clockTick();
+    }
+    lastEmptyPollTick_ = tick;
+    return input_.hasKey();
+}
+
+void TerminalConsole::readKeys() {
+    input_.readAvailable(steadySeconds());
+}
+
+void TerminalConsole::sleepUntilTick(std::int64_t changes) {
+    double seconds = secondsToNextTick(secondsSinceMidnight()) +
+                     static_cast<double>(changes - 1) / ticksPerSecond;
+    input_.sleepUntil(steadySeconds() + seconds, signals_ ? signals_->wakeFd() : -1);
+}
+
+std::int64_t TerminalConsole::clockTick() {
+    return tickAt(secondsSinceMidnight());
+}
+
+// One sleep to the n-th tick boundary; keys typed meanwhile wake it and are read as
+// they come, so an Esc is told from a sequence by its real timing.
+void TerminalConsole::waitTicks(std::int64_t n) {
+    std::int64_t last = clockTick();
+    while (n > 0) {
+        sleepUntilTick(n);
+        handleSignals();
+        readKeys();
+        std::int64_t now = clockTick();
+        n -= (now - last + ticksPerDay) % ticksPerDay;
+        last = now;
+    }
+}
+
+void TerminalConsole::spin(std::int64_t count) {
+    volatile std::int64_t done = 0;
+    for (std::int64_t i = 0; i < count; ++i) done = done + 1;
+}
+
+void TerminalConsole::present() {
+    handleSignals();
+    showModel();
+}
+
+void TerminalConsole::showModel() {
+    terminal_.show(screen());
+    mutableScreen().takeDamage();
+}
+
+void TerminalConsole::queueTone(double frequency, double ticks) {
+    speaker_->play(Tone{frequency, ticks});
+}
+
+void TerminalConsole::drainTones() {
+    speaker_->drain();
+}
+
+void TerminalConsole::handleSignals() {
+    if (!signals_) return;
+    if (int signal = signals_->endingSignal()) endBySignal(signal);
+    if (input_.closed()) endBySignal(SIGHUP);
+    if (signals_->takeSuspend()) suspendToShell();
+    if (signals_->takeResize()) {
+        terminal_.resize();
+        showModel();
+    }
+}
+
+void TerminalConsole::suspendToShell() {
+    terminal_.suspend();
+    signals_->stopProcess();
+    terminal_.resume();
+    showModel();
+}
+
+void TerminalConsole::endBySignal(int signal) {
+    terminal_.close();
+    signals_->dieOf(signal);
+}
 
 }  // namespace triovang

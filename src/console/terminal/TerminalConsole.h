@@ -1,15 +1,26 @@
-// The console on a real terminal, through ncursesw.
+// The console on a real terminal: the screen model mirrored through ncursesw,
+// keys read as raw bytes and decoded, the clock from the local time of day,
+// tones handed to the speaker. Idle key polls sleep until the next clock tick
+// or key, so the program's polling loops cost next to no processor time. The
+// terminal is given back on every way out: endProgram (by the destructor),
+// Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a lost terminal and an uncaught exception;
+// Ctrl+Z suspends to the shell and the screen comes back from the model.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/Console.h"
 #include "console/ToneOutput.h"
+#include "console/terminal/CursesScreen.h"
+#include "console/terminal/SignalWatch.h"
+#include "console/terminal/TerminalInput.h"
 
 namespace triovang {
 
 class TerminalConsole : public Console {
-public:
+  public:
     explicit TerminalConsole(std::unique_ptr<ToneOutput> speaker);
     ~TerminalConsole() override;
 
@@ -18,15 +29,28 @@ public:
     bool keyWaiting() override;
     void spin(std::int64_t count) override;
 
-protected:
+  protected:
     void present() override;
     std::int64_t clockTick() override;
     void waitTicks(std::int64_t n) override;
     void queueTone(double frequency, double ticks) override;
     void drainTones() override;
 
-private:
+  private:
+    bool keyReady();
+    // Sleeps until the tick count has changed this many times, or a key or signal comes.
+    void sleepUntilTick(std::int64_t changes);
+    void readKeys();
+    void handleSignals();
+    void showModel();
+    void suspendToShell();
+    [[noreturn]] void endBySignal(int signal);
+
     std::unique_ptr<ToneOutput> speaker_;
+    std::optional<SignalWatch> signals_;
+    CursesScreen terminal_;
+    TerminalInput input_;
+    std::int64_t lastEmptyPollTick_ = -1;
 };
 
 }  // namespace triovang

@@ -1,0 +1,335 @@
+#include "console/KeyDecoder.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "console/Cp437.h"
+#include "console/Keys.h"
+
+namespace triovang {
+namespace {
+
+constexpr unsigned char escapeByte = 0x1B;
+// Longest escape sequence taken whole; a longer one is cut off there and dropped,
+// so garbage never piles up in the decoder.
+constexpr std::size_t maxSequenceLength = 32;
+// Parameters above this are all the same unknown number.
+constexpr int maxParameter = 10000;
+
+// One item at the front of the input: how many bytes it takes and the key it gives.
+struct Step {
+    std::size_t length = 0;  // 0 while the item is unfinished
+    std::string key;         // empty when the item is dropped
+};
+
+const Step unfinished{};
+Step dropped(std::size_t length) {
+    return Step{length, {}};
+}
+Step decoded(std::size_t length, std::string key) {
+    return Step{length, std::move(key)};
+}
+
+unsigned char byteAt(std::string_view bytes, std::size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+bool isFinalByte(unsigned char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+bool isParameterByte(unsigned char c) {
+    return c >= 0x30 && c <= 0x3F;
+}
+// rxvt ends shifted editing keys with '$', which is an intermediate byte by the standard.
+bool isIntermediateByte(unsigned char c) {
+    return c >= 0x20 && c <= 0x2F && c != '$';
+}
+
+// The numbers of a parameter text such as "1;5"; nullopt for private or sub-parameter forms.
+std::optional<std::vector<int>> parameters(std::string_view text) {
+    std::vector<int> numbers{0};
+    bool any = false;
+    for (char c : text) {
+        if (c == ';') {
+            numbers.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            numbers.back() = std::min(numbers.back() * 10 + (c - '0'), maxParameter);
+            any = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any && numbers.size() == 1) numbers.clear();
+    return numbers;
+}
+
+// xterm's modifier number: 1 + shift 1 + alt 2 + ctrl 4 + meta 8.
+bool altOrMeta(int modifier) {
+    return modifier > 1 && ((modifier - 1) & (2 | 8)) != 0;
+}
+
+// Keys ending in a letter in both CSI and SS3 form: cursor keys, Home, End, F1-F4.
+std::string letterKey(unsigned char final) {
+    switch (final) {
+        case 'A':
+            return keys::up;
+        case 'B':
+            return keys::down;
+        case 'C':
+            return keys::right;
+        case 'D':
+            return keys::left;
+        case 'H':
+            return keys::home;
+        case 'F':
+            return keys::end;
+        case 'P':
+            return keys::function(1);
+        case 'Q':
+            return keys::function(2);
+        case 'R':
+            return keys::function(3);
+        case 'S':
+            return keys::function(4);
+        // rxvt: shift + cursor key in CSI form, ctrl + cursor key in SS3 form.
+        case 'a':
+            return keys::up;
+        case 'b':
+            return keys::down;
+        case 'c':
+            return keys::right;
+        case 'd':
+            return keys::left;
+        default:
+            return {};
+    }
+}
+
+// The editing and function keys sent as CSI number '~' (xterm, Linux console, rxvt, tmux).
+std::string numberedKey(int number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return keys::home;
+        case 2:
+            return keys::insert;
+        case 3:
+            return keys::del;
+        case 4:
+        case 8:
+            return keys::end;
+        case 5:
+            return keys::pageUp;
+        case 6:
+            return keys::pageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return keys::function(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return keys::function(number - 11);
+        default:
+            return {};
+    }
+}
+
+std::string csiKey(std::string_view parameterText, unsigned char final) {
+    auto numbers = parameters(parameterText);
+    if (!numbers) return {};
+    int first = numbers->empty() ? 1 : (*numbers)[0];
+    int modifier = numbers->size() >= 2 ? (*numbers)[1] : 1;
+    if (altOrMeta(modifier)) return {};
+    switch (final) {
+        case 'Z':
+            return keys::shiftTab;
+        case '~':
+        case '$':
+        case '^':
+        case '@':
+            return numberedKey(first);
+        default:
+            return letterKey(final);
+    }
+}
+
+// Application keypad and cursor keys, "ESC O" then a letter; older xterms put a
+// modifier number between them.
+std::string ss3Key(std::string_view parameterText, unsigned char final) {
+    auto numbers = parameters(parameterText);
+    if (!numbers) return {};
+    if (!numbers->empty() && altOrMeta(numbers->back())) return {};
+    if (final >= 'p' && final <= 'y') return std::string(1, static_cast<char>('0' + final - 'p'));
+    switch (final) {
+        case 'M':
+            return keys::enter;
+        case 'j':
+            return "*";
+        case 'k':
+            return "+";
+        case 'l':
+            return ",";
+        case 'm':
+            return "-";
+        case 'n':
+            return ".";
+        case 'o':
+            return "/";
+        case 'X':
+            return "=";
+        default:
+            return letterKey(final);
+    }
+}
+
+// "ESC [ [ A" to "ESC [ [ E": F1 to F5 on the Linux console.
+Step linuxFunctionKey(std::string_view bytes) {
+    if (bytes.size() < 4) return unfinished;
+    unsigned char final = byteAt(bytes, 3);
+    if (!isFinalByte(final)) return dropped(3);
+    if (final >= 'A' && final <= 'E') return decoded(4, keys::function(final - 'A' + 1));
+    return dropped(4);
+}
+
+Step decodeCsi(std::string_view bytes) {
+    if (bytes.size() < 3) return unfinished;
+    if (bytes[2] == '[') return linuxFunctionKey(bytes);
+    for (std::size_t i = 2; i < maxSequenceLength; ++i) {
+        if (i == bytes.size()) return unfinished;
+        unsigned char c = byteAt(bytes, i);
+        if (isParameterByte(c) || isIntermediateByte(c)) continue;
+        if (isFinalByte(c) || c == '$') return decoded(i + 1, csiKey(bytes.substr(2, i - 2), c));
+        return dropped(i);
+    }
+    return dropped(maxSequenceLength);
+}
+
+Step decodeSs3(std::string_view bytes) {
+    for (std::size_t i = 2; i < maxSequenceLength; ++i) {
+        if (i == bytes.size()) return unfinished;
+        unsigned char c = byteAt(bytes, i);
+        if ((c >= '0' && c <= '9') || c == ';') continue;
+        if (isFinalByte(c)) return decoded(i + 1, ss3Key(bytes.substr(2, i - 2), c));
+        return dropped(i);
+    }
+    return dropped(maxSequenceLength);
+}
+
+Step decodeItem(std::string_view bytes);
+
+Step decodeEscape(std::string_view bytes) {
+    if (bytes.size() < 2) return unfinished;
+    switch (byteAt(bytes, 1)) {
+        case '[':
+            return decodeCsi(bytes);
+        case 'O':
+            return decodeSs3(bytes);
+        // Esc pressed just before another key that starts with Esc.
+        case escapeByte:
+            return decoded(1, keys::escape);
+        default:
+            break;
+    }
+    // Alt + key: the whole key is dropped.
+    Step altKey = decodeItem(bytes.substr(1));
+    if (altKey.length == 0) return unfinished;
+    return dropped(1 + altKey.length);
+}
+
+// The length a UTF-8 lead byte announces and the range its first continuation
+// byte must lie in (which rules out overlong forms and surrogates); 0 when invalid.
+struct Utf8Lead {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+Utf8Lead utf8Lead(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2};
+    if (lead == 0xE0) return {3, 0xA0};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3};
+    if (lead == 0xF0) return {4, 0x90};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4};
+    return {};
+}
+
+// A typed character as its code page 437 byte; one the code page lacks is dropped.
+Step decodeUtf8(std::string_view bytes) {
+    Utf8Lead lead = utf8Lead(byteAt(bytes, 0));
+    if (lead.length == 0) return dropped(1);
+    char32_t codePoint = byteAt(bytes, 0) & (0x7F >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (i == bytes.size()) return unfinished;
+        unsigned char c = byteAt(bytes, i);
+        unsigned char low = i == 1 ? lead.low : 0x80;
+        unsigned char high = i == 1 ? lead.high : 0xBF;
+        if (c < low || c > high) return dropped(i);
+        codePoint = (codePoint << 6) | (c & 0x3F);
+    }
+    auto byte = unicodeToCp437(codePoint);
+    if (!byte) return dropped(lead.length);
+    return decoded(lead.length, std::string(1, static_cast<char>(*byte)));
+}
+
+std::string singleByteKey(unsigned char c) {
+    switch (c) {
+        case 0x00:
+            return {};
+        case '\r':
+        case '\n':
+            return keys::enter;
+        case 0x7F:
+        case '\b':
+            return keys::backspace;
+        default:
+            return std::string(1, static_cast<char>(c));
+    }
+}
+
+Step decodeItem(std::string_view bytes) {
+    unsigned char first = byteAt(bytes, 0);
+    if (first == escapeByte) return decodeEscape(bytes);
+    if (first < 0x80) return decoded(1, singleByteKey(first));
+    return decodeUtf8(bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> KeyDecoder::feed(std::string_view bytes, double nowSeconds) {
+    if (!bytes.empty()) lastByteSeconds_ = nowSeconds;
+    pending_ += bytes;
+    std::vector<std::string> keys;
+    std::size_t used = 0;
+    while (used < pending_.size()) {
+        Step step = decodeItem(std::string_view(pending_).substr(used));
+        if (step.length == 0) break;
+        if (!step.key.empty()) keys.push_back(std::move(step.key));
+        used += step.length;
+    }
+    pending_.erase(0, used);
+    return keys;
+}
+
+std::optional<std::string> KeyDecoder::expire(double nowSeconds) {
+    if (pending_.empty() || nowSeconds - lastByteSeconds_ < escapeTimeoutSeconds) {
+        return std::nullopt;
+    }
+    bool loneEscape = pending_.size() == 1 && byteAt(pending_, 0) == escapeByte;
+    pending_.clear();
+    if (loneEscape) return keys::escape;
+    return std::nullopt;
+}
+
+std::optional<double> KeyDecoder::deadline() const {
+    if (pending_.empty()) return std::nullopt;
+    return lastByteSeconds_ + escapeTimeoutSeconds;
+}
+
+}  // namespace triovang

@@ -1,0 +1,78 @@
+#include "console/terminal/TerminalInput.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+
+#include "console/terminal/WallClock.h"
+
+namespace triovang {
+namespace {
+
+constexpr std::size_t readChunk = 256;
+
+bool readable(int fd) {
+    pollfd watch{fd, POLLIN, 0};
+    return poll(&watch, 1, 0) > 0;
+}
+
+void discardBytes(int fd) {
+    std::array<char, 64> sink{};
+    while (read(fd, sink.data(), sink.size()) > 0) {
+    }
+}
+
+timespec duration(double seconds) {
+    double whole = std::floor(seconds);
+    return timespec{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+}
+
+}  // namespace
+
+void TerminalInput::queue(std::string key) {
+    if (keys_.size() < keyQueueCapacity) keys_.push_back(std::move(key));
+}
+
+void TerminalInput::readAvailable(double nowSeconds) {
+    while (!closed_ && readable(fd_)) {
+        std::array<char, readChunk> bytes{};
+        ssize_t count = read(fd_, bytes.data(), bytes.size());
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) break;
+        if (count <= 0) {
+            closed_ = true;
+            break;
+        }
+        for (std::string& key : decoder_.feed(std::string_view(bytes.data(), count), nowSeconds)) {
+            queue(std::move(key));
+        }
+    }
+    if (auto key = decoder_.expire(nowSeconds)) queue(std::move(*key));
+}
+
+void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {
+    if (auto sequenceEnd = decoder_.deadline())
+        deadlineSeconds = std::fmin(deadlineSeconds, *sequenceEnd);
+    double remaining = deadlineSeconds - steadySeconds();
+    if (remaining <= 0) return;
+
+    std::array<pollfd, 2> watches{};
+    nfds_t count = 0;
+    if (wakeFd >= 0) watches[count++] = pollfd{wakeFd, POLLIN, 0};
+    if (!closed_) watches[count++] = pollfd{fd_, POLLIN, 0};
+    timespec timeout = duration(remaining);
+    if (ppoll(watches.data(), count, &timeout, nullptr) > 0 && wakeFd >= 0 &&
+        (watches[0].revents & POLLIN) != 0) {
+        discardBytes(wakeFd);
+    }
+}
+
+std::string TerminalInput::takeKey() {
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+}  // namespace triovang

@@ -1,0 +1,42 @@
+// The keyboard of a terminal: reads the bytes that have arrived on its file
+// descriptor without ever blocking, decodes them into key texts and keeps the
+// keys in order, up to keyQueueCapacity (further keys are dropped). It can
+// sleep until a byte arrives, a wake-up descriptor becomes readable or a time
+// passes, whichever is first; an unfinished Esc sequence shortens the sleep.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "console/KeyDecoder.h"
+
+namespace triovang {
+
+class TerminalInput {
+  public:
+    static constexpr std::size_t keyQueueCapacity = 64;
+
+    explicit TerminalInput(int fd) : fd_(fd) {}
+
+    // Reads and decodes every byte that has arrived; nowSeconds is steady time.
+    void readAvailable(double nowSeconds);
+    // Sleeps until input, a byte on wakeFd (-1: none) or deadlineSeconds of steady time.
+    void sleepUntil(double deadlineSeconds, int wakeFd);
+
+    bool hasKey() const { return !keys_.empty(); }
+    // The oldest key; the queue must not be empty.
+    std::string takeKey();
+    // The descriptor reported end of file or an error: the terminal is gone.
+    bool closed() const { return closed_; }
+
+  private:
+    void queue(std::string key);
+
+    int fd_;
+    KeyDecoder decoder_;
+    std::deque<std::string> keys_;
+    bool closed_ = false;
+};
+
+}  // namespace triovang

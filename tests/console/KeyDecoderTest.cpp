@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/KeyDecoder.h"
+#include "console/Keys.h"
+
+namespace triovang {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+constexpr double start = 100.0;
+constexpr double soon = 0.005;  // well inside the Esc timeout
+constexpr double late = KeyDecoder::escapeTimeoutSeconds;
+
+// Feeds bytes in one read and lets the Esc timeout pass afterwards.
+Keys decodeAll(std::string_view bytes) {
+    KeyDecoder decoder;
+    Keys keys = decoder.feed(bytes, start);
+    if (auto key = decoder.expire(start + late)) keys.push_back(*key);
+    return keys;
+}
+
+// What a key sends, which terminal sends it that way, and the key text it must give.
+struct KeyCase {
+    const char* terminal;
+    std::string bytes;
+    std::string key;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& c) {
+    out << c.terminal << " ";
+    for (unsigned char b : c.bytes) {
+        if (b >= 0x21 && b < 0x7F) {
+            out << b;
+        } else {
+            out << "\\x" << std::hex << int(b) << std::dec;
+        }
+    }
+    return out;
+}
+
+const std::string esc = "\x1b";
+
+std::vector<KeyCase> keyTable() {
+    using namespace keys;
+    std::vector<KeyCase> cases = {
+        {"any", "\r", enter},
+        {"any", "\n", enter},
+        {"xterm keypad", esc + "OM", enter},
+        {"any", esc, escape},
+        {"xterm", "\x7f", backspace},
+        {"linux", "\b", backspace},
+        {"any", "\t", tab},
+        {"any", "\x19", ctrlY},
+        {"any", " ", space},
+        {"any", "a", "a"},
+        {"any", "Z", "Z"},
+        {"any", "~", "~"},
+        {"ctrl+A", "\x01", "\x01"},
+        {"ctrl+S", "\x13", "\x13"},
+        {"xterm", esc + "[A", up},
+        {"xterm", esc + "[B", down},
+        {"xterm", esc + "[C", right},
+        {"xterm", esc + "[D", left},
+        {"xterm app cursor", esc + "OA", up},
+        {"xterm app cursor", esc + "OB", down},
+        {"xterm app cursor", esc + "OC", right},
+        {"xterm app cursor", esc + "OD", left},
+        {"xterm", esc + "[H", home},
+        {"xterm", esc + "[F", end},
+        {"xterm app cursor", esc + "OH", home},
+        {"xterm app cursor", esc + "OF", end},
+        {"xterm", esc + "[2~", insert},
+        {"xterm", esc + "[3~", del},
+        {"xterm", esc + "[5~", pageUp},
+        {"xterm", esc + "[6~", pageDown},
+        {"xterm", esc + "OP", function(1)},
+        {"xterm", esc + "OQ", function(2)},
+        {"xterm", esc + "OR", function(3)},
+        {"xterm", esc + "OS", function(4)},
+        {"xterm", esc + "[15~", function(5)},
+        {"xterm", esc + "[17~", function(6)},
+        {"xterm", esc + "[18~", function(7)},
+        {"xterm", esc + "[19~", function(8)},
+        {"xterm", esc + "[20~", function(9)},
+        {"xterm", esc + "[21~", function(10)},
+        {"xterm", esc + "[Z", shiftTab},
+        {"xterm ctrl", esc + "[1;5A", up},
+        {"xterm shift", esc + "[1;2D", left},
+        {"xterm ctrl", esc + "[1;5H", home},
+        {"xterm shift", esc + "[3;2~", del},
+        {"xterm ctrl", esc + "[15;5~", function(5)},
+        {"xterm shift", esc + "[1;2P", function(1)},
+        {"old xterm ctrl", esc + "O5P", function(1)},
+        {"linux", esc + "[[A", function(1)},
+        {"linux", esc + "[[B", function(2)},
+        {"linux", esc + "[[C", function(3)},
+        {"linux", esc + "[[D", function(4)},
+        {"linux", esc + "[[E", function(5)},
+        {"linux", esc + "[1~", home},
+        {"linux", esc + "[4~", end},
+        {"linux", esc + "[2~", insert},
+        {"linux", esc + "[3~", del},
+        {"linux", esc + "[5~", pageUp},
+        {"linux", esc + "[6~", pageDown},
+        {"linux", esc + "[17~", function(6)},
+        {"linux", esc + "[21~", function(10)},
+        {"rxvt", esc + "[7~", home},
+        {"rxvt", esc + "[8~", end},
+        {"rxvt", esc + "[11~", function(1)},
+        {"rxvt", esc + "[12~", function(2)},
+        {"rxvt", esc + "[13~", function(3)},
+        {"rxvt", esc + "[14~", function(4)},
+        {"rxvt", esc + "[15~", function(5)},
+        {"rxvt shift", esc + "[a", up},
+        {"rxvt shift", esc + "[d", left},
+        {"rxvt ctrl", esc + "Ob", down},
+        {"rxvt ctrl", esc + "Oc", right},
+        {"rxvt shift", esc + "[2$", insert},
+        {"rxvt ctrl", esc + "[3^", del},
+        {"rxvt ctrl+shift", esc + "[5@", pageUp},
+        {"tmux", esc + "[1~", home},
+        {"tmux", esc + "[4~", end},
+        {"tmux", esc + "OA", up},
+        {"tmux", esc + "[D", left},
+        {"tmux", esc + "OP", function(1)},
+        {"tmux", esc + "[15~", function(5)},
+        {"tmux", esc + "[Z", shiftTab},
+        {"tmux ctrl", esc + "[1;5C", right},
+        {"keypad", esc + "Oj", "*"},
+        {"keypad", esc + "Ok", "+"},
+        {"keypad", esc + "Om", "-"},
+        {"keypad", esc + "On", "."},
+        {"keypad", esc + "Oo", "/"},
+    };
+    for (int digit = 0; digit <= 9; ++digit) {
+        cases.push_back(
+            {"keypad", esc + "O" + char('p' + digit), std::string(1, char('0' + digit))});
+    }
+    return cases;
+}
+
+TEST(KeyDecoder, EveryKeyOfEveryTerminalDecodesToItsText) {
+    for (const KeyCase& c : keyTable()) {
+        EXPECT_EQ(decodeAll(c.bytes), Keys{c.key}) << c;
+    }
+}
+
+// The bytes of one key may come in two reads, split anywhere, shortly one after the other.
+TEST(KeyDecoder, KeysSplitOverTwoReadsDecodeWhole) {
+    for (const KeyCase& c : keyTable()) {
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            KeyDecoder decoder;
+            Keys keys = decoder.feed(c.bytes.substr(0, cut), start);
+            EXPECT_FALSE(decoder.expire(start + soon)) << c << " cut " << cut;
+            auto rest = decoder.feed(c.bytes.substr(cut), start + 2 * soon);
+            keys.insert(keys.end(), rest.begin(), rest.end());
+            EXPECT_EQ(keys, Keys{c.key}) << c << " cut " << cut;
+        }
+    }
+}
+
+TEST(KeyDecoder, EscAloneIsTheEscKeyOnceTheTimeoutHasPassed) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(esc, start).empty());
+    ASSERT_TRUE(decoder.deadline());
+    EXPECT_DOUBLE_EQ(*decoder.deadline(), start + late);
+    EXPECT_FALSE(decoder.expire(start + late - 0.001));
+    EXPECT_EQ(decoder.expire(start + late), keys::escape);
+    EXPECT_FALSE(decoder.deadline());
+    EXPECT_FALSE(decoder.expire(start + 1));
+}
+
+TEST(KeyDecoder, EscFollowedQuicklyByAnArrowGivesBothKeys) {
+    EXPECT_EQ(decodeAll(esc + esc + "[A"), (Keys{keys::escape, keys::up}));
+    EXPECT_EQ(decodeAll(esc + esc), (Keys{keys::escape, keys::escape}));
+
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(esc, start).empty());
+    EXPECT_EQ(decoder.feed(esc + "[B", start + soon), (Keys{keys::escape, keys::down}));
+}
+
+// Bytes that were waiting in the terminal when the program came back to read still belong
+// to the sequence: only expire, called when nothing more has come, settles it.
+TEST(KeyDecoder, SequenceCompletedBeforeExpireIsNotCutShort) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(esc + "[", start).empty());
+    EXPECT_EQ(decoder.feed("A", start + 1), Keys{keys::up});
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedAtTheTimeoutAndLaterKeysSurvive) {
+    for (const std::string& prefix :
+         Keys{esc + "[", esc + "O", esc + "[1;", esc + "[[", "\xc3", "\xe2\x82"}) {
+        KeyDecoder decoder;
+        EXPECT_TRUE(decoder.feed(prefix, start).empty());
+        EXPECT_FALSE(decoder.expire(start + late)) << prefix;
+        EXPECT_EQ(decoder.feed("x", start + 1), Keys{"x"}) << prefix;
+    }
+}
+
+TEST(KeyDecoder, TypedCharactersBecomeTheirCodePage437Byte) {
+    struct Case {
+        std::string utf8;
+        Keys expected;
+    };
+    for (const Case& c : {
+             Case{"é", {"\x82"}}, Case{"ë", {"\x89"}}, Case{"ç", {"\x87"}}, Case{"£", {"\x9c"}},
+             Case{"ß", {"\xe1"}}, Case{"\u00a0", {"\xff"}}, Case{"€", {}},  // not in code page 437
+             Case{"😀", {}},  // four bytes, not in code page 437
+             Case{"☺", {}},  // only a picture of control code 1, never a key
+             Case{"aéb", {"a", "\x82", "b"}}, Case{"\xff", {}},  // never valid in UTF-8
+             Case{"\xa9z", {"z"}},                               // stray continuation byte
+             Case{"\xc3z", {"z"}},      // lead byte cut off by an ASCII character
+             Case{"\xe0\x80\x81", {}},  // overlong form
+             Case{"\xed\xa0\x80", {}},  // surrogate
+         }) {
+        EXPECT_EQ(decodeAll(c.utf8), c.expected) << c.utf8;
+    }
+}
+
+TEST(KeyDecoder, CharacterSplitAcrossReadsDecodesWhole) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed("\xc3", start).empty());
+    EXPECT_EQ(decoder.feed("\xa9", start + soon), Keys{"\x82"});
+    EXPECT_TRUE(decoder.feed("\xe2\x94", start).empty());
+    EXPECT_EQ(decoder.feed("\x80", start + soon), Keys{"\xc4"});  // ─
+}
+
+TEST(KeyDecoder, NulIsDroppedAndOtherControlBytesPassAsThemselves) {
+    EXPECT_TRUE(decodeAll(std::string(1, '\0')).empty());
+    for (int code = 1; code < 32; ++code) {
+        if (code == '\x1b' || code == '\n') continue;
+        std::string byte(1, static_cast<char>(code));
+        Keys expected{code == '\r' ? keys::enter : code == '\b' ? keys::backspace : byte};
+        EXPECT_EQ(decodeAll(byte), expected) << code;
+    }
+}
+
+TEST(KeyDecoder, AltKeysAndUnknownSequencesAreDroppedWithoutLosingTheNextKey) {
+    for (const std::string& bytes : Keys{
+             esc + "x",          // Alt+x
+             esc + "é",          // Alt+é
+             esc + "\r",         // Alt+Enter
+             esc + "\x7f",       // Alt+Backspace
+             esc + "[1;3A",      // Alt+Up, xterm
+             esc + "[1;9B",      // Meta+Down
+             esc + "[3;3~",      // Alt+Del
+             esc + "O3P",        // Alt+F1, old xterm
+             esc + "[23~",       // F11
+             esc + "[24~",       // F12
+             esc + "[G",         // keypad 5, Linux console
+             esc + "OE",         // keypad 5, xterm
+             esc + "[?1;2c",     // a device report
+             esc + "[<0;10;5M",  // a mouse report
+             esc + "[200~",      // start of a paste
+             esc + "[27;5;9~",   // xterm modifyOtherKeys
+             esc + "[97;5u",     // CSI u
+             esc + "[[Z",        // not a Linux function key
+         }) {
+        EXPECT_EQ(decodeAll(bytes + "q"), Keys{"q"}) << KeyCase{"", bytes, ""};
+    }
+}
+
+TEST(KeyDecoder, ControlByteInsideASequenceEndsItAndCounts) {
+    EXPECT_EQ(decodeAll(esc + "[1\r"), Keys{keys::enter});
+    EXPECT_EQ(decodeAll(esc + "O1" + esc + "[A"), Keys{keys::up});
+    EXPECT_EQ(decodeAll(esc + "[" + esc + "OB"), Keys{keys::down});
+}
+
+TEST(KeyDecoder, OverlongSequenceIsCutOffAndTheDecoderRecovers) {
+    std::string garbage = esc + "[" + std::string(200, '1');
+    KeyDecoder decoder;
+    Keys keys = decoder.feed(garbage, start);
+    EXPECT_LT(keys.size(), 200u);
+    decoder.expire(start + late);
+    EXPECT_EQ(decoder.feed(esc + "[A", start + 1), Keys{keys::up});
+}
+
+// A key text is one non-NUL character, or NUL and a scan code of the key table.
+bool wellFormed(const std::string& key) {
+    static const std::string scanCodes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+                                          71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+    if (key.size() == 1) return key[0] != '\0';
+    return key.size() == 2 && key[0] == '\0' && scanCodes.find(key[1]) != std::string::npos;
+}
+
+// Random bytes, cut into random reads that follow each other inside the Esc timeout,
+// decode exactly as in one read, and only into well-formed keys.
+TEST(KeyDecoder, RandomInputDecodesTheSameHoweverItIsSplit) {
+    std::mt19937 random(20240611);
+    const std::string alphabet = esc + esc + esc + "[[OO;;12345~A\xc3\xa9\xe2\x94\x80\x7f\r a";
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        int length = std::uniform_int_distribution<int>(1, 60)(random);
+        for (int i = 0; i < length; ++i) {
+            bool anyByte = random() % 4 == 0;
+            bytes +=
+                anyByte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        }
+        Keys whole = decodeAll(bytes);
+
+        KeyDecoder decoder;
+        Keys split;
+        double now = start;
+        for (std::size_t used = 0; used < bytes.size();) {
+            std::size_t take = std::min<std::size_t>(1 + random() % 5, bytes.size() - used);
+            auto keys = decoder.feed(std::string_view(bytes).substr(used, take), now);
+            split.insert(split.end(), keys.begin(), keys.end());
+            used += take;
+            now += soon / 2;
+        }
+        if (auto key = decoder.expire(now + late)) split.push_back(*key);
+
+        EXPECT_EQ(split, whole) << round;
+        for (const std::string& key : whole) EXPECT_TRUE(wellFormed(key)) << round;
+        EXPECT_FALSE(decoder.deadline()) << round;
+    }
+}
+
+}  // namespace
+}  // namespace triovang

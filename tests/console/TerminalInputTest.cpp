@@ -1,0 +1,111 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "console/Keys.h"
+#include "console/terminal/TerminalInput.h"
+#include "console/terminal/WallClock.h"
+
+namespace triovang {
+namespace {
+
+// The terminal's side of the input as a pipe the test writes key bytes into.
+class TerminalInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe2(keyboard_, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(wake_, O_CLOEXEC | O_NONBLOCK), 0);
+        input_.emplace(keyboard_[0]);
+    }
+    void TearDown() override {
+        input_.reset();
+        for (int fd : {keyboard_[0], keyboard_[1], wake_[0], wake_[1]}) {
+            if (fd >= 0) close(fd);
+        }
+    }
+    void type(std::string_view bytes) {
+        ASSERT_EQ(write(keyboard_[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void unplug() {
+        close(keyboard_[1]);
+        keyboard_[1] = -1;
+    }
+    std::vector<std::string> takeAll() {
+        std::vector<std::string> keys;
+        while (input_->hasKey()) keys.push_back(input_->takeKey());
+        return keys;
+    }
+
+    int keyboard_[2] = {-1, -1};
+    int wake_[2] = {-1, -1};
+    std::optional<TerminalInput> input_;
+};
+
+TEST_F(TerminalInputTest, KeysComeOutDecodedAndInOrder) {
+    type("a\x1b[Ab\xc3\xa9\r");
+    input_->readAvailable(steadySeconds());
+    EXPECT_EQ(takeAll(), (std::vector<std::string>{"a", keys::up, "b", "\x82", keys::enter}));
+    input_->readAvailable(steadySeconds());
+    EXPECT_FALSE(input_->hasKey());
+}
+
+TEST_F(TerminalInputTest, QueueKeepsTheFirstKeysAndDropsWhatDoesNotFit) {
+    std::string typed;
+    for (int i = 0; i < 100; ++i) typed += static_cast<char>('A' + i % 26);
+    type(typed);
+    input_->readAvailable(steadySeconds());
+    auto keys = takeAll();
+    ASSERT_EQ(keys.size(), TerminalInput::keyQueueCapacity);
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], typed.substr(i, 1)) << i;
+}
+
+TEST_F(TerminalInputTest, LoneEscBecomesTheEscKeyOnlyAfterTheTimeout) {
+    double now = steadySeconds();
+    type("\x1b");
+    input_->readAvailable(now);
+    EXPECT_FALSE(input_->hasKey());
+    input_->readAvailable(now + KeyDecoder::escapeTimeoutSeconds);
+    EXPECT_EQ(takeAll(), std::vector<std::string>{keys::escape});
+}
+
+TEST_F(TerminalInputTest, SleepEndsWhenAKeyByteIsWaiting) {
+    type("x");
+    double deadline = steadySeconds() + 30;
+    input_->sleepUntil(deadline, wake_[0]);
+    EXPECT_LT(steadySeconds(), deadline);
+}
+
+TEST_F(TerminalInputTest, SleepEndsWhenTheWakeUpDescriptorIsWrittenAndEmptiesIt) {
+    ASSERT_EQ(write(wake_[1], "s", 1), 1);
+    double deadline = steadySeconds() + 30;
+    input_->sleepUntil(deadline, wake_[0]);
+    EXPECT_LT(steadySeconds(), deadline);
+    char byte = 0;
+    EXPECT_EQ(read(wake_[0], &byte, 1), -1) << "the wake-up byte was left behind";
+}
+
+TEST_F(TerminalInputTest, UnfinishedEscSequenceShortensTheSleepToItsTimeout) {
+    type("\x1b");
+    input_->readAvailable(steadySeconds());
+    double deadline = steadySeconds() + 30;
+    input_->sleepUntil(deadline, wake_[0]);
+    EXPECT_LT(steadySeconds(), deadline);
+    input_->readAvailable(steadySeconds());
+    EXPECT_EQ(takeAll(), std::vector<std::string>{keys::escape});
+}
+
+TEST_F(TerminalInputTest, EndOfInputMarksTheTerminalGone) {
+    type("q");
+    unplug();
+    input_->readAvailable(steadySeconds());
+    EXPECT_EQ(takeAll(), std::vector<std::string>{"q"});
+    EXPECT_TRUE(input_->closed());
+    // A closed input no longer wakes the sleep, which now lasts until its deadline.
+    double deadline = steadySeconds() + 0.01;
+    input_->sleepUntil(deadline, wake_[0]);
+    EXPECT_GE(steadySeconds(), deadline);
+}
+
+}  // namespace
+}  // namespace triovang
