@@ -7,6 +7,7 @@ that holds a copy of the delivered score file when there is one. Every wait
 polls with a deadline and fails with a clear message; close() always kills the
 tmux server.
 """
+import itertools
 import os
 import re
 import shlex
@@ -17,9 +18,12 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# A private server of our own, even when the tests themselves run inside tmux.
+# A private server of our own, even when the tests themselves run inside tmux, that
+# reads and writes UTF-8 whatever locale the tests run in.
 TMUX_ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "TMUX"}
+TMUX_ENVIRONMENT.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
 SCORE_FILE = "TRIOVANG.HS"
+SESSION_NUMBERS = itertools.count(1)
 
 
 class Failure(Exception):
@@ -107,7 +111,9 @@ class ProgramInTmux:
         if os.path.exists(shipped):
             shutil.copy(shipped, os.path.join(self.workdir, SCORE_FILE))
         self.result_file = os.path.join(self.workdir, "result.txt")
-        self.socket = f"triovang-e2e-{os.getpid()}"
+        self.socket_path = None
+        # A fresh server for every session: a killed one may still hold its socket name.
+        self.socket = f"triovang-e2e-{os.getpid()}-{next(SESSION_NUMBERS)}"
         config = os.path.join(self.workdir, "tmux.conf")
         with open(config, "w") as out:
             out.write("set -g remain-on-exit on\nset -g status off\n")
@@ -120,6 +126,7 @@ class ProgramInTmux:
             command = f"{environment} {recorded}"
         self.tmux("-f", config, "new-session", "-d", "-x", str(width), "-y", str(height),
                   "-c", self.workdir, command)
+        self.socket_path = self.tmux("display", "-p", "#{socket_path}").strip()
         if in_shell:
             self.wait_for("the shell prompt", lambda: "shell$" in self.row(1), timeout=10)
             self.send("-l", recorded)
@@ -203,6 +210,9 @@ class ProgramInTmux:
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True,
                        env=TMUX_ENVIRONMENT)
+        # tmux leaves the socket behind when its server is killed.
+        if self.socket_path and os.path.exists(self.socket_path):
+            os.unlink(self.socket_path)
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 

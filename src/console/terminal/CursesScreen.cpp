@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <ncurses.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -78,6 +79,29 @@ chtype lineDrawing(LineGlyph glyph) {
     return '+';
 }
 
+// Giving the terminal back from a background process group must not stop the process
+// with SIGTTOU: a job's other processes stop at once on Ctrl+Z and the shell may take
+// the terminal before this process has restored it.
+class BackgroundOutputAllowed {
+  public:
+    BackgroundOutputAllowed() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGTTOU, &ignore, &saved_);
+    }
+    ~BackgroundOutputAllowed() { sigaction(SIGTTOU, &saved_, nullptr); }
+    BackgroundOutputAllowed(const BackgroundOutputAllowed&) = delete;
+    BackgroundOutputAllowed& operator=(const BackgroundOutputAllowed&) = delete;
+
+  private:
+    struct sigaction saved_ {};
+};
+
+bool inForeground() {
+    return tcgetpgrp(STDOUT_FILENO) == getpgrp();
+}
+
 bool localeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -122,6 +146,7 @@ void CursesScreen::close() {
     if (!open_) return;
     open_ = false;
     if (cursesActive.exchange(false)) {
+        BackgroundOutputAllowed allowed;
         curs_set(1);
         endwin();
     }
@@ -220,12 +245,18 @@ void CursesScreen::drawNotice() {
     refresh();
 }
 
+// When the shell has already taken the terminal back, it is left as the shell set it.
 void CursesScreen::suspend() {
-    if (open_) endwin();
+    if (!open_ || !inForeground()) return;
+    BackgroundOutputAllowed allowed;
+    endwin();
 }
 
-// The next refresh puts the terminal back into the program's modes; the model redraws it.
+// After endwin the next refresh restores the program's modes itself; otherwise the shell
+// may have changed them meanwhile. The model redraws the screen.
 void CursesScreen::resume() {
+    if (!open_) return;
+    if (!isendwin()) reset_prog_mode();
     resize();
 }
 
