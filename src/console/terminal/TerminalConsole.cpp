@@ -38,6 +38,7 @@ bool TerminalConsole::keyWaiting() {
 // Nothing but a key changes within one clock tick, so a second empty poll in the same
 // tick may sleep until the next tick or key.
 bool TerminalConsole::keyReady() {
+    flushOutput();
     handleSignals();
     readKeys();
     if (input_.hasKey()) return true;
@@ -63,12 +64,14 @@ void TerminalConsole::sleepUntilTick(std::int64_t changes) {
 }
 
 std::int64_t TerminalConsole::clockTick() {
+    flushOutput();
     return tickAt(secondsSinceMidnight());
 }
 
 // One sleep to the n-th tick boundary; keys typed meanwhile wake it and are read as
 // they come, so an Esc is told from a sequence by its real timing.
 void TerminalConsole::waitTicks(std::int64_t n) {
+    flushOutput();
     std::int64_t last = clockTick();
     while (n > 0) {
         sleepUntilTick(n);
@@ -81,12 +84,22 @@ void TerminalConsole::waitTicks(std::int64_t n) {
 }
 
 void TerminalConsole::spin(std::int64_t count) {
+    flushOutput();
     volatile std::int64_t done = 0;
     for (std::int64_t i = 0; i < count; ++i) done = done + 1;
 }
 
 void TerminalConsole::present() {
     handleSignals();
+    outputPending_ = true;
+}
+
+// What one step of the program drew reaches the terminal in one refresh, before the
+// program next reads a key or the clock, waits, or sounds a tone: nothing in between
+// takes a visible time, and the terminal gets a fraction of the bytes.
+void TerminalConsole::flushOutput() {
+    if (!outputPending_) return;
+    outputPending_ = false;
     showModel();
 }
 
@@ -96,10 +109,12 @@ void TerminalConsole::showModel() {
 }
 
 void TerminalConsole::queueTone(double frequency, double ticks) {
+    flushOutput();
     speaker_->play(Tone{frequency, ticks});
 }
 
 void TerminalConsole::drainTones() {
+    flushOutput();
     speaker_->drain();
 }
 

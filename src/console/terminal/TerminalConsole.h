@@ -43,6 +43,7 @@ class TerminalConsole : public Console {
     void readKeys();
     void handleSignals();
     void showModel();
+    void flushOutput();
     void suspendToShell();
     [[noreturn]] void endBySignal(int signal);
 
@@ -51,6 +52,7 @@ class TerminalConsole : public Console {
     CursesScreen terminal_;
     TerminalInput input_;
     std::int64_t lastEmptyPollTick_ = -1;
+    bool outputPending_ = false;
 };
 
 }  // namespace triovang
