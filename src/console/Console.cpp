@@ -82,7 +82,7 @@ int Console::readCellChar(int row, int column) {
 }
 
 void Console::waitSeconds(double seconds) {
-    if (!(seconds >= 0)) {
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
         raiseArgumentError();
         return;
     }
@@ -90,7 +90,7 @@ void Console::waitSeconds(double seconds) {
 }
 
 void Console::soundTone(double frequency, double ticks) {
-    if (!(frequency >= 37) || !(ticks >= 0)) {
+    if (!(frequency >= 37) || !std::isfinite(frequency) || !(ticks >= 0) || !std::isfinite(ticks)) {
         raiseArgumentError();
         return;
     }
@@ -106,7 +106,9 @@ float Console::timerSeconds() {
     return static_cast<float>(static_cast<double>(clockTick()) * secondsPerTick);
 }
 
-std::string Console::spaces(int n) { return repeatChar(n, ' '); }
+std::string Console::spaces(int n) {
+    return repeatChar(n, ' ');
+}
 
 std::string Console::repeatChar(int n, int code) {
     if (n < 0 || code < 0 || code > 255) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Keys.h"
@@ -158,9 +160,11 @@ TEST_F(ConsoleTest, OutOfRangeArgumentsChangeNothingAndRaiseCode5) {
     console.soundTone(36, 1);
     console.soundTone(200, -1);
     console.waitSeconds(-1);
+    console.waitSeconds(INFINITY);
+    console.soundTone(200, INFINITY);
     EXPECT_EQ(console.readCellChar(0, 1), 0);
     EXPECT_EQ(console.spaces(-1), "");
-    EXPECT_EQ(errors, std::vector<int>(10, 5));
+    EXPECT_EQ(errors, std::vector<int>(12, 5));
     EXPECT_EQ(screen().cursorRow(), 2);
     EXPECT_EQ(screen().attr(), makeTextAttr(7, 0));
     EXPECT_TRUE(console.tones().empty());
