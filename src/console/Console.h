@@ -19,7 +19,7 @@ namespace triovang {
 struct ProgramEnded {};
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     virtual void consoleInit() = 0;
@@ -53,7 +53,7 @@ public:
 
     const ScreenModel& screen() const { return screen_; }
 
-protected:
+  protected:
     // Waits until every queued tone has sounded and silences the speaker.
     virtual void drainTones() = 0;
     // Called after every operation that changed the screen or the cursor.
@@ -68,7 +68,7 @@ protected:
     ScreenModel& mutableScreen() { return screen_; }
     void raiseArgumentError();
 
-private:
+  private:
     ScreenModel screen_;
     Random random_;
     std::function<void(int)> argumentError_;

@@ -42,7 +42,9 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 
 }  // namespace
 
-char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437ToUnicode(std::uint8_t byte) {
+    return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
     if (codePoint >= 32 && codePoint < 127) return static_cast<std::uint8_t>(codePoint);

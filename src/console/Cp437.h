@@ -27,6 +27,8 @@ std::string utf8ToCp437(std::string_view text);
 namespace triovang {
 
 // Screen texts are written in the source as UTF-8 and printed as code page 437.
-inline std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }
+inline std::string cp437(std::string_view utf8) {
+    return utf8ToCp437(utf8);
+}
 
 }  // namespace triovang

@@ -6,7 +6,9 @@
 
 namespace triovang::keys {
 
-inline std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+inline std::string extended(int scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 inline const std::string none;
 inline const std::string enter = "\r";
@@ -27,6 +29,8 @@ inline const std::string insert = extended(82);
 inline const std::string del = extended(83);
 inline const std::string shiftTab = extended(15);
 // F1..F10 are scan codes 59..68.
-inline std::string function(int n) { return extended(58 + n); }
+inline std::string function(int n) {
+    return extended(58 + n);
+}
 
 }  // namespace triovang::keys

@@ -15,7 +15,9 @@ std::uint64_t nextState(std::uint64_t& state) {
 
 }  // namespace
 
-void Random::seed(double seed) { state_ = std::bit_cast<std::uint64_t>(seed) ^ 0x5DEECE66Dull; }
+void Random::seed(double seed) {
+    state_ = std::bit_cast<std::uint64_t>(seed) ^ 0x5DEECE66Dull;
+}
 
 double Random::unit() {
     constexpr double step = 1.0 / 2147483648.0;  // 2^-31

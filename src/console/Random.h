@@ -6,11 +6,11 @@
 namespace triovang {
 
 class Random {
-public:
+  public:
     void seed(double seed);
     double unit();
 
-private:
+  private:
     std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 

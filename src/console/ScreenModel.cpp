@@ -6,7 +6,9 @@
 
 namespace triovang {
 
-ScreenModel::ScreenModel() { damageAll(); }
+ScreenModel::ScreenModel() {
+    damageAll();
+}
 
 void ScreenModel::clear() {
     cells_.fill(Cell{' ', attr_});
@@ -56,7 +58,9 @@ void ScreenModel::markDamage(int row, int first, int last) {
     d.last = std::max(d.last, last);
 }
 
-void ScreenModel::takeDamage() { damage_.fill(RowDamage{}); }
+void ScreenModel::takeDamage() {
+    damage_.fill(RowDamage{});
+}
 
 void ScreenModel::damageAll() {
     for (int row = 1; row <= screenRows; ++row) markDamage(row, 1, screenColumns);

@@ -31,7 +31,7 @@ struct RowDamage {
 };
 
 class ScreenModel {
-public:
+  public:
     ScreenModel();
 
     void setAttr(TextAttr attr) { attr_ = attr; }
@@ -61,7 +61,7 @@ public:
     // Row's colours as two hex digits a cell (background, foreground), blink as '*' in front.
     std::string rowColours(int row, int firstColumn = 1, int lastColumn = screenColumns) const;
 
-private:
+  private:
     static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
     void put(std::uint8_t ch);
     void scrollUp();

@@ -13,8 +13,8 @@ double steadySeconds() {
 
 void sleepUntil(double seconds) {
     using namespace std::chrono;
-    std::this_thread::sleep_until(steady_clock::time_point(
-        duration_cast<steady_clock::duration>(duration<double>(seconds))));
+    std::this_thread::sleep_until(
+        steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(seconds))));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 namespace triovang {
 
 class SilentToneOutput : public ToneOutput {
-public:
+  public:
     void play(Tone tone) override;
     void drain() override;
 
-private:
+  private:
     ToneSchedule schedule_;
 };
 

@@ -12,8 +12,14 @@ constexpr TextAttr makeTextAttr(int foreground, int background, bool blink = fal
     return static_cast<TextAttr>((foreground & 0x0F) | ((background & 0x07) << 4) |
                                  (blink ? 0x80 : 0));
 }
-constexpr int foregroundOf(TextAttr attr) { return attr & 0x0F; }
-constexpr int backgroundOf(TextAttr attr) { return (attr >> 4) & 0x07; }
-constexpr bool blinks(TextAttr attr) { return (attr & 0x80) != 0; }
+constexpr int foregroundOf(TextAttr attr) {
+    return attr & 0x0F;
+}
+constexpr int backgroundOf(TextAttr attr) {
+    return (attr >> 4) & 0x07;
+}
+constexpr bool blinks(TextAttr attr) {
+    return (attr & 0x80) != 0;
+}
 
 }  // namespace triovang

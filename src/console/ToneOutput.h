@@ -15,7 +15,7 @@ struct Tone {
 constexpr int toneQueueCapacity = 32;
 
 class ToneOutput {
-public:
+  public:
     virtual ~ToneOutput() = default;
     // Queues the tone; waits only while toneQueueCapacity tones are pending.
     virtual void play(Tone tone) = 0;
@@ -26,7 +26,7 @@ public:
 // The timetable of a queue played by the clock: when each tone starts and ends.
 // Times are seconds on any steady clock.
 class ToneSchedule {
-public:
+  public:
     // Appends a tone at time now; returns its start time (now, or the end of the one before).
     double add(Tone tone, double now);
     // Tones not yet finished at time now.
@@ -36,7 +36,7 @@ public:
     // When the last queued tone ends (now when none is pending).
     double lastEnd(double now);
 
-private:
+  private:
     void forget(double now);
     std::deque<double> ends_;
 };

@@ -1,7 +1,7 @@
+#include <algorithm>
+
 #include "console/Clock.h"
 #include "console/ToneOutput.h"
-
-#include <algorithm>
 
 namespace triovang {
 

@@ -20,8 +20,9 @@ void VirtualConsole::pushKey(const std::string& key, double delaySeconds) {
 
 void VirtualConsole::pushKeyAt(const std::string& key, double atSeconds) {
     ScriptedKey k{key, atSeconds};
-    auto later = std::upper_bound(keys_.begin(), keys_.end(), k,
-                                  [](const ScriptedKey& a, const ScriptedKey& b) { return a.due < b.due; });
+    auto later =
+        std::upper_bound(keys_.begin(), keys_.end(), k,
+                         [](const ScriptedKey& a, const ScriptedKey& b) { return a.due < b.due; });
     keys_.insert(later, k);
 }
 
@@ -29,7 +30,9 @@ void VirtualConsole::typeText(std::string_view text, double delaySeconds) {
     for (char c : text) pushKey(std::string(1, c), delaySeconds);
 }
 
-bool VirtualConsole::dueKeyWaiting() const { return !keys_.empty() && keys_.front().due <= now_; }
+bool VirtualConsole::dueKeyWaiting() const {
+    return !keys_.empty() && keys_.front().due <= now_;
+}
 
 std::string VirtualConsole::pollKey() {
     if (!dueKeyWaiting()) {
@@ -47,7 +50,9 @@ bool VirtualConsole::keyWaiting() {
     return false;
 }
 
-std::int64_t VirtualConsole::clockTick() { return tickAt(now_); }
+std::int64_t VirtualConsole::clockTick() {
+    return tickAt(now_);
+}
 
 // The first change of the tick count comes at the next tick boundary.
 void VirtualConsole::waitTicks(std::int64_t n) {
@@ -56,7 +61,9 @@ void VirtualConsole::waitTicks(std::int64_t n) {
     now_ = std::max(now_, boundary + 1e-9);
 }
 
-void VirtualConsole::spin(std::int64_t count) { now_ += static_cast<double>(count) * 1e-9; }
+void VirtualConsole::spin(std::int64_t count) {
+    now_ += static_cast<double>(count) * 1e-9;
+}
 
 void VirtualConsole::queueTone(double frequency, double ticks) {
     if (schedule_.pending(now_) >= toneQueueCapacity) now_ = schedule_.oldestEnd(now_);

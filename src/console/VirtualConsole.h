@@ -19,7 +19,7 @@ struct ToneRecord {
 };
 
 class VirtualConsole : public Console {
-public:
+  public:
     // Starts at noon unless told otherwise, so no test meets midnight by accident.
     explicit VirtualConsole(double startSeconds = 12 * 3600.0);
 
@@ -41,13 +41,13 @@ public:
     bool ended() const { return ended_; }
     int initCount() const { return initCount_; }
 
-protected:
+  protected:
     std::int64_t clockTick() override;
     void waitTicks(std::int64_t n) override;
     void queueTone(double frequency, double ticks) override;
     void drainTones() override;
 
-private:
+  private:
     struct ScriptedKey {
         std::string key;
         double due = 0;

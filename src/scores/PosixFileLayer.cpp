@@ -101,7 +101,9 @@ ErrorCode PosixFileLayer::flushDirectory(const std::string& directory) {
         dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (dir < 0 && errno == EINTR);
     if (dir < 0) return lastSystemError();
-    ErrorCode code = flushToDisk(dir);
+    // Some file systems cannot flush a directory; the rename stands all the same.
+    ErrorCode code = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP ? errorCodes::none
+                                                                              : lastSystemError();
     ::close(dir);
     return code;
 }

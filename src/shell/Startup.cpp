@@ -58,16 +58,28 @@ void runProgram(Console& console, ProgramState& state) {
     runMainLoop(console, state);
 }
 
+void runMenuChoice(Console& console, ProgramState& state) {
+    switch (state.menuChoice) {
+        case 9:
+            endWithClearedScreen(console);
+        case 2:
+            showInstructions(console);
+            break;
+        case 3:
+            showHighScores(console, state);
+            break;
+        case 1:
+            playGame(console, state);
+            break;
+        default:
+            break;
+    }
+}
+
 void runMainLoop(Console& console, ProgramState& state) {
     while (true) {
         showMainMenu(console, state);
-        switch (state.menuChoice) {
-            case 9: endWithClearedScreen(console);
-            case 2: showInstructions(console); break;
-            case 3: showHighScores(console, state); break;
-            case 1: playGame(console, state); break;
-            default: break;
-        }
+        runMenuChoice(console, state);
     }
 }
 

@@ -23,11 +23,23 @@ TEST(ErrorTrapTest, MapsOperatingSystemErrorsOntoTheProgramsCodes) {
 TEST(ErrorTrapTest, TheLastFailingStepWinsAndSuccessNeverClears) {
     ErrorState errors;
     std::vector<int> ran;
-    runStep(errors, [&] { ran.push_back(1); return errorCodes::writeProtected; });
-    runStep(errors, [&] { ran.push_back(2); return errorCodes::none; });
+    runStep(errors, [&] {
+        ran.push_back(1);
+        return errorCodes::writeProtected;
+    });
+    runStep(errors, [&] {
+        ran.push_back(2);
+        return errorCodes::none;
+    });
     EXPECT_EQ(errors.lastError, 70);
-    runStep(errors, [&] { ran.push_back(3); return errorCodes::fileNotOpen; });
-    runStep(errors, [&] { ran.push_back(4); return errorCodes::none; });
+    runStep(errors, [&] {
+        ran.push_back(3);
+        return errorCodes::fileNotOpen;
+    });
+    runStep(errors, [&] {
+        ran.push_back(4);
+        return errorCodes::none;
+    });
     EXPECT_EQ(errors.lastError, 54);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
 }

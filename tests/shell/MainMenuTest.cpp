@@ -40,7 +40,7 @@ std::string headerText() {
 }
 
 class MainMenuTest : public ::testing::Test {
-protected:
+  protected:
     test::WatchingConsole console;
     ProgramState state;
     int beeps() const { return console.countTones(200, 1); }

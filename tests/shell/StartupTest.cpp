@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "console/Keys.h"
+#include "scores/ScoreFileSupport.h"
+#include "shell/MainMenu.h"
 #include "shell/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/ProgramHarness.h"
@@ -69,6 +71,34 @@ TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
     EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, state); }));
     EXPECT_EQ(state.menuChoice, 9);
     EXPECT_EQ(console.countTones(200, 1), 0);
+}
+
+TEST(StartupTest, ChoiceThreeShowsTheTableOrTheBoxOverTheMenuHeader) {
+    struct Case {
+        bool fileThere;
+        std::size_t titleColumn;
+        const char* row16;
+    };
+    for (Case c : {Case{true, 31, "Druk op een toets"}, Case{false, 32, "Bestand niet gevonden"}}) {
+        test::ScoreDirectory directory;
+        if (c.fileThere) directory.write(test::fileBytes({{"Een", 30}, {"Twee", 20}}));
+        VirtualConsole console;
+        ProgramState state;
+        state.scores.directory = directory.path();
+        console.pushKey("3");
+        console.pushKey(keys::enter, 2);
+        showMainMenu(console, state);
+        runMenuChoice(console, state);
+        std::string seenRow11 = console.screen().rowText(11);
+        std::string seenRow16 = console.screen().rowText(16);
+        std::string seenRow22 = console.screen().rowText(22);
+        EXPECT_EQ(console.screen().rowText(1).substr(0, 6), "   * *") << "header stays";
+        EXPECT_EQ(seenRow11.substr(c.titleColumn - 1, 14), "HOOGSTE SCORES") << seenRow11;
+        std::string below = c.fileThere ? seenRow22 : seenRow16;
+        EXPECT_NE(below.find(c.row16), std::string::npos) << below;
+        EXPECT_EQ(state.scores.scoreFileStatus, c.fileThere ? 0 : 53);
+        EXPECT_EQ(directory.read().has_value(), c.fileThere);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 namespace triovang::test {
 
 class WatchingConsole : public VirtualConsole {
-public:
+  public:
     std::function<void(const ScreenModel&)> watch;
 
-protected:
+  protected:
     void present() override {
         if (watch) watch(screen());
     }
