@@ -25,14 +25,26 @@ def ended_by(program, data_dir, how, expected_status):
         session.close()
 
 
+def process_state(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "gone"
+
+
 def suspended_and_resumed(program, data_dir):
     session = ProgramInTmux(program, data_dir, in_shell=True)
     settings_file = os.path.join(session.workdir, "suspended-stty.txt")
     try:
         session.wait_for_menu()
+        program_pid = session.pid()
         session.send("C-z")
-        session.wait_for("the shell to report the stopped job",
-                         lambda: any("Stopped" in row for row in session.rows()))
+        # The shell may report the stop before the program has left the screen, which then
+        # wipes the report: the program's own state tells when it has stopped.
+        session.wait_for("the program to stop", lambda: process_state(program_pid) == "T")
+        session.wait_for("the shell prompt after the stop",
+                         lambda: any("shell$" in row for row in session.rows()))
         session.send("-l", f"stty -a > {settings_file}")
         session.send("Enter")
         session.wait_for("stty to run at the shell prompt", lambda: os.path.exists(settings_file)
