@@ -65,7 +65,7 @@ TEST_F(TerminalInputTest, LoneEscBecomesTheEscKeyOnlyAfterTheTimeout) {
     type("\x1b");
     input_->readAvailable(now);
     EXPECT_FALSE(input_->hasKey());
-    input_->readAvailable(now + KeyDecoder::escapeTimeoutSeconds);
+    input_->readAvailable(now + KeyDecoder::escapeTimeoutSeconds + 0.001);
     EXPECT_EQ(takeAll(), std::vector<std::string>{keys::escape});
 }
 

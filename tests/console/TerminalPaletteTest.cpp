@@ -24,12 +24,15 @@ TEST(TerminalPalette, EveryCombinationHasItsOwnPairWithinTheTerminalsPairs) {
             for (int background = 0; background < 8; ++background) {
                 short pair = colourPairOf(foreground, background, foregrounds);
                 EXPECT_GE(pair, 0);
-                EXPECT_LT(pair, foregrounds * 8);
+                EXPECT_LE(pair, foregrounds == 16 ? 128 : 63);
+                // Pair 0 is the terminal's default colours: only unused black on black.
+                if (foreground != 0 || background != 0) {
+                    EXPECT_NE(pair, 0);
+                }
                 pairs.insert(pair);
             }
         }
         EXPECT_EQ(pairs.size(), static_cast<std::size_t>(foregrounds * 8)) << foregrounds;
-        EXPECT_EQ(colourPairOf(7, 0, foregrounds), 0) << "light grey on black uses pair 0";
     }
 }
 

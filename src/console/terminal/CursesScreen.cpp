@@ -175,8 +175,10 @@ void CursesScreen::setUpModes() {
 void CursesScreen::setUpColours() {
     int foregrounds = 0;
     if (has_colors() && start_color() == OK) {
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        if (COLORS >= paletteSize && COLOR_PAIRS >= paletteSize * backgrounds) {
+        // Pair 0 stays the terminal's own colours; every colour the program shows is
+        // sent explicitly, so a terminal with a light background still shows black.
+        use_default_colors();
+        if (COLORS >= paletteSize && COLOR_PAIRS > paletteSize * backgrounds) {
             foregrounds = paletteSize;
         } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * backgrounds) {
             foregrounds = 8;
@@ -202,6 +204,10 @@ void CursesScreen::setUpColours() {
             look.pair = colourPairOf(foreground % foregrounds, background, foregrounds);
         }
     }
+    // What curses clears itself (a larger window's margins, the notice) is black too.
+    const Look& plain = looks_[makeTextAttr(7, 0)];
+    bkgdset(static_cast<chtype>(' ') | static_cast<chtype>(plain.attrs) |
+            static_cast<chtype>(COLOR_PAIR(plain.pair)));
 }
 
 void CursesScreen::setUpGlyphs() {
@@ -238,7 +244,8 @@ void CursesScreen::layOut() {
 void CursesScreen::drawNotice() {
     int length = static_cast<int>(tooSmallNotice.size());
     int column = COLS > length ? (COLS - length) / 2 : 0;
-    attrset(A_NORMAL);
+    const Look& look = looks_[makeTextAttr(7, 0)];
+    attrset(static_cast<attr_t>(look.attrs) | static_cast<attr_t>(COLOR_PAIR(look.pair)));
     mvaddnstr(LINES / 2, column, tooSmallNotice.data(), std::min(length, COLS - column));
     leaveok(stdscr, TRUE);
     curs_set(0);

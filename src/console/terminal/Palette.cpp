@@ -5,7 +5,6 @@ namespace {
 
 constexpr short baseColours[8] = {curses::black, curses::blue,    curses::green,  curses::cyan,
                                   curses::red,   curses::magenta, curses::yellow, curses::white};
-constexpr int lightGrey = 7;
 constexpr int brightOffset = 8;
 
 }  // namespace
@@ -15,11 +14,9 @@ short terminalColourOf(int paletteColour) {
     return static_cast<short>(paletteColour >= 8 ? base + brightOffset : base);
 }
 
-// Light grey on black and black on black trade places, so pair 0 serves the former.
 short colourPairOf(int foreground, int background, int foregrounds) {
     int combination = background * foregrounds + foreground;
-    if (combination == lightGrey) return 0;
-    if (combination == 0) return static_cast<short>(lightGrey);
+    if (combination == 0 && foregrounds == 16) return static_cast<short>(16 * 8);
     return static_cast<short>(combination);
 }
 

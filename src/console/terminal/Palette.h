@@ -17,9 +17,10 @@ constexpr short black = 0, red = 1, green = 2, yellow = 3, blue = 4, magenta = 5
 short terminalColourOf(int paletteColour);
 
 // Colour pair of a foreground (0 to foregrounds - 1) on a background 0-7, where a
-// terminal offers 16 or 8 foregrounds. Light grey on black gets pair 0, the pair of
-// the terminal's default colours; every other combination its own pair below
-// foregrounds x 8.
+// terminal offers 16 or 8 foregrounds. Pair 0 shows the terminal's own default
+// colours, so no colour the program uses gets it: with 16 foregrounds black on black
+// moves to pair 128, with 8 (where terminals offer just 64 pairs) black on black,
+// which the program never shows, keeps pair 0.
 short colourPairOf(int foreground, int background, int foregrounds);
 
 }  // namespace triovang
