@@ -47,6 +47,19 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+void recordRunEnd(PtyProcess& program, Figures& figures) {
+    if (program.totalBytes() > 0) {
+        figures.firstOutputSeconds = secondsBetween(program.startTime(), program.firstByteTime());
+    }
+    if (program.exited())
+        figures.notes.push_back("the program ended early, " + program.howItEnded());
+    figures.peakResidentKb = peakResidentKb(program.pid());
+}
+
 std::optional<Clock::time_point> waitForText(PtyProcess& program, std::string_view text,
                                              Clock::duration timeout) {
     const auto deadline = Clock::now() + timeout;

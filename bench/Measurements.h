@@ -43,5 +43,9 @@ std::optional<double> escapeLatencyMs(PtyProcess& program, std::string_view menu
                                       Clock::duration timeout);
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to);
+double secondsBetween(Clock::time_point from, Clock::time_point to);
+
+// The figures of a run that hold for any program: first output, an early end, peak memory.
+void recordRunEnd(PtyProcess& program, Figures& figures);
 
 }  // namespace triovang::bench

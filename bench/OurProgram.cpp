@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Measurements.h"
-#include "ProcStats.h"
 #include "Runs.h"
 #include "Statistics.h"
 #include "TempDir.h"
@@ -25,10 +24,6 @@ constexpr auto titleTimeout = 15s;
 constexpr auto screenTimeout = 5s;
 constexpr auto settle = 500ms;
 constexpr auto quitTimeout = 3s;
-
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
 
 bool enterGame(PtyProcess& program) {
     program.clearOutput();
@@ -99,16 +94,10 @@ Figures benchmarkOurs(const std::filesystem::path& binary, const std::filesystem
     std::error_code error;
     std::filesystem::copy_file(dataDir / scoreFileName, directory.path() / scoreFileName, error);
     if (error) figures.notes.push_back("no score file to copy; run without one");
-    PtyProcess program(LaunchSpec{
-        {binary.string()}, directory.path().string(), benchEnvironment(directory.path())});
+    PtyProcess program(
+        Launch{{binary.string()}, directory.path().string(), benchEnvironment(directory.path())});
     drive(program, settings, figures);
-    if (program.totalBytes() > 0) {
-        figures.firstOutputSeconds =
-            std::chrono::duration<double>(program.firstByteTime() - program.startTime()).count();
-    }
-    if (program.exited())
-        figures.notes.push_back("the program ended early, " + program.howItEnded());
-    figures.peakResidentKb = peakResidentKb(program.pid());
+    recordRunEnd(program, figures);
     quitThroughMenu(program);
     return figures;
 }

@@ -39,27 +39,27 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 // Runs in the forked child: it must die with the benchmark and never return.
-[[noreturn]] void execChild(LaunchSpec spec, pid_t parent) {
+[[noreturn]] void execChild(Launch launch, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(126);
-    if (chdir(spec.workingDirectory.c_str()) != 0) _exit(126);
-    auto argv = pointers(spec.argv);
-    auto envp = pointers(spec.environment);
+    if (chdir(launch.workingDirectory.c_str()) != 0) _exit(126);
+    auto argv = pointers(launch.argv);
+    auto envp = pointers(launch.environment);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
 }  // namespace
 
-PtyProcess::PtyProcess(const LaunchSpec& spec) {
+PtyProcess::PtyProcess(const Launch& launch) {
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(spec.rows);
-    size.ws_col = static_cast<unsigned short>(spec.columns);
+    size.ws_row = static_cast<unsigned short>(launch.rows);
+    size.ws_col = static_cast<unsigned short>(launch.columns);
     const pid_t parent = getpid();
     started_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
-    if (pid_ == 0) execChild(spec, parent);
+    if (pid_ == 0) execChild(launch, parent);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

@@ -15,7 +15,7 @@ namespace triovang::bench {
 
 using Clock = std::chrono::steady_clock;
 
-struct LaunchSpec {
+struct Launch {
     std::vector<std::string> argv;
     std::string workingDirectory;
     std::vector<std::string> environment;  // "NAME=value", the child's whole environment
@@ -25,7 +25,7 @@ struct LaunchSpec {
 
 class PtyProcess {
   public:
-    explicit PtyProcess(const LaunchSpec& spec);
+    explicit PtyProcess(const Launch& launch);
     ~PtyProcess();
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;

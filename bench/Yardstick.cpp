@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "Measurements.h"
-#include "ProcStats.h"
 #include "Runs.h"
 #include "TempDir.h"
 
@@ -27,7 +26,7 @@ void drive(PtyProcess& program, const RunSettings& settings, Figures& figures) {
         figures.notes.push_back("the start screen did not settle within 10 s");
         return;
     }
-    figures.startSeconds = std::chrono::duration<double>(*shown - program.startTime()).count();
+    figures.startSeconds = secondsBetween(program.startTime(), *shown);
     figures.menu = measureIdle(program, settings.idleInterval);
     program.clearOutput();
     program.send(playKey);
@@ -46,16 +45,10 @@ std::optional<Figures> benchmarkYardstick(const RunSettings& settings) {
     if (access(yardstickBinary, X_OK) != 0) return std::nullopt;
     Figures figures;
     const TempDir directory;
-    PtyProcess program(LaunchSpec{
-        {yardstickBinary}, directory.path().string(), benchEnvironment(directory.path())});
+    PtyProcess program(
+        Launch{{yardstickBinary}, directory.path().string(), benchEnvironment(directory.path())});
     drive(program, settings, figures);
-    if (program.totalBytes() > 0) {
-        figures.firstOutputSeconds =
-            std::chrono::duration<double>(program.firstByteTime() - program.startTime()).count();
-    }
-    if (program.exited())
-        figures.notes.push_back("the program ended early, " + program.howItEnded());
-    figures.peakResidentKb = peakResidentKb(program.pid());
+    recordRunEnd(program, figures);
     return figures;
 }
 

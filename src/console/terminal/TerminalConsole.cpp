@@ -89,8 +89,8 @@ void TerminalConsole::spin(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) done = done + 1;
 }
 
+// Signals are acted on at the next key poll or wait, not on every print.
 void TerminalConsole::present() {
-    handleSignals();
     outputPending_ = true;
 }
 
