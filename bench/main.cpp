@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int minimumIdleSeconds = 10;
-constexpr int defaultIdleSeconds = 15;
+constexpr int defaultIdleSeconds = 30;
 constexpr unsigned watchdogSeconds = 900;
 
 int usage() {

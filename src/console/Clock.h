@@ -1,6 +1,7 @@
 // The console clock: time of day in whole ticks of 1/18.20648193359375 s.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +16,14 @@ constexpr std::int64_t ticksPerDay = 1573040;
 inline std::int64_t tickAt(double secondsSinceMidnight) {
     auto ticks = static_cast<std::int64_t>(std::floor(secondsSinceMidnight * ticksPerSecond));
     return ((ticks % ticksPerDay) + ticksPerDay) % ticksPerDay;
+}
+
+// The first tick of the day whose timer reading is at least this many seconds, or
+// ticksPerDay when none is. Readings are floats, so a tenth of a tick is given away:
+// the answer may be one tick early, never late.
+inline std::int64_t firstTickReading(double seconds) {
+    double ticks = std::ceil((seconds - 0.1 * secondsPerTick) * ticksPerSecond);
+    return static_cast<std::int64_t>(std::clamp(ticks, 0.0, static_cast<double>(ticksPerDay)));
 }
 
 // The number of tick changes waitSeconds waits for: rounded to nearest, halves to even.

@@ -30,7 +30,7 @@ void Console::setColour(int foreground, int background) {
 
 void Console::clearScreen() {
     screen_.clear();
-    present();
+    changed();
 }
 
 void Console::locate(int row, int column) {
@@ -39,7 +39,7 @@ void Console::locate(int row, int column) {
         return;
     }
     screen_.moveCursor(row, column);
-    present();
+    changed();
 }
 
 void Console::locate(int row, int column, int cursorVisible) {
@@ -49,17 +49,17 @@ void Console::locate(int row, int column, int cursorVisible) {
     }
     screen_.moveCursor(row, column);
     screen_.setCursorVisible(cursorVisible == 1);
-    present();
+    changed();
 }
 
 void Console::printText(std::string_view text) {
     screen_.print(text);
-    present();
+    changed();
 }
 
 void Console::printNewLine() {
     screen_.newLine();
-    present();
+    changed();
 }
 
 std::string formatNumber(std::string_view picture, double number) {
@@ -104,6 +104,10 @@ void Console::endProgram() {
 
 float Console::timerSeconds() {
     return static_cast<float>(static_cast<double>(clockTick()) * secondsPerTick);
+}
+
+void Console::nothingDueBefore(double reading) {
+    if (std::isfinite(reading)) idleRule_.expectNothingBefore(firstTickReading(reading));
 }
 
 std::string Console::spaces(int n) {

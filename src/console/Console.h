@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/IdleRule.h"
 #include "console/Random.h"
 #include "console/ScreenModel.h"
 
@@ -36,6 +37,9 @@ class Console {
     void waitSeconds(double seconds);
     void soundTone(double frequency, double ticks);
     float timerSeconds();
+    // For the next key poll only: keys apart, nothing the program does changes while
+    // timerSeconds() reads less than this, so an idle poll may sleep until then.
+    void nothingDueBefore(double reading);
     double randomUnit() { return random_.unit(); }
     void seedRandom(double seed) { random_.seed(seed); }
     std::string spaces(int n);
@@ -65,12 +69,19 @@ class Console {
     // Appends a tone; waits only while 32 tones are pending.
     virtual void queueTone(double frequency, double ticks) = 0;
 
+    // The program drew: its loop is doing something, so no idle poll sleeps before it polls.
+    void changed() {
+        idleRule_.activity();
+        present();
+    }
     ScreenModel& mutableScreen() { return screen_; }
+    IdleRule& idleRule() { return idleRule_; }
     void raiseArgumentError();
 
   private:
     ScreenModel screen_;
     Random random_;
+    IdleRule idleRule_;
     std::function<void(int)> argumentError_;
 };
 

@@ -34,20 +34,34 @@ bool VirtualConsole::dueKeyWaiting() const {
     return !keys_.empty() && keys_.front().due <= now_;
 }
 
-std::string VirtualConsole::pollKey() {
+bool VirtualConsole::pollForKey() {
     if (!dueKeyWaiting()) {
-        now_ += pollStep_;
-        return {};
+        if (idlePolls_ == IdlePolls::tickByTick) idleRule().expectNothingBefore(-1);
+        std::int64_t ticks = idlePolls_ == IdlePolls::busy ? 0 : idleRule().emptyPoll(clockTick());
+        if (ticks > 0) {
+            double wake =
+                (std::floor(now_ * ticksPerSecond) + static_cast<double>(ticks)) / ticksPerSecond +
+                1e-9;
+            if (!keys_.empty()) wake = std::min(wake, keys_.front().due);
+            now_ = std::max(now_, wake);
+        } else {
+            now_ += pollStep_;
+        }
     }
+    if (!dueKeyWaiting()) return false;
+    idleRule().activity();
+    return true;
+}
+
+std::string VirtualConsole::pollKey() {
+    if (!pollForKey()) return {};
     std::string key = keys_.front().key;
     keys_.pop_front();
     return key;
 }
 
 bool VirtualConsole::keyWaiting() {
-    if (dueKeyWaiting()) return true;
-    now_ += pollStep_;
-    return false;
+    return pollForKey();
 }
 
 std::int64_t VirtualConsole::clockTick() {

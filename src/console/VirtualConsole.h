@@ -1,6 +1,8 @@
 // The console the tests drive: the shared screen model, a scripted key queue
 // whose keys fall due at virtual times, a virtual clock that waits advance at
-// once and busy polling advances in small steps, and a record of every tone.
+// once, and a record of every tone. An empty poll advances the clock a small
+// step, or, where the idle rule lets the terminal sleep, straight to the end of
+// that sleep or the next key.
 #pragma once
 
 #include <deque>
@@ -35,6 +37,10 @@ class VirtualConsole : public Console {
     void advance(double seconds) { now_ += seconds; }
     double now() const { return now_; }
     void setPollStep(double seconds) { pollStep_ = seconds; }
+    // How empty polls pass the time: as on the terminal (the default), as there but
+    // without the program's word on what is due, or as in a loop that never sleeps.
+    enum class IdlePolls { asTerminal, tickByTick, busy };
+    void setIdlePolls(IdlePolls polls) { idlePolls_ = polls; }
     int pendingKeys() const { return static_cast<int>(keys_.size()); }
     const std::vector<ToneRecord>& tones() const { return tones_; }
     int countTones(double frequency, double ticks) const;
@@ -53,9 +59,12 @@ class VirtualConsole : public Console {
         double due = 0;
     };
     bool dueKeyWaiting() const;
+    // True when a key is due, after as much idle time as an empty poll is allowed.
+    bool pollForKey();
 
     double now_;
     double pollStep_ = 0.001;
+    IdlePolls idlePolls_ = IdlePolls::asTerminal;
     std::deque<ScriptedKey> keys_;
     std::vector<ToneRecord> tones_;
     ToneSchedule schedule_;

@@ -51,8 +51,13 @@ bool handleGameKey(Console& console, GameState& game) {
 
 }  // namespace
 
+// Until the pause after the last star has passed, only a key can change anything.
 bool runPlayPass(Console& console, GameState& game) {
-    if (pauseHasPassedSince(console, game.lastSpawnTime)) placeStar(console, game);
+    if (pauseHasPassedSince(console, game.lastSpawnTime)) {
+        placeStar(console, game);
+    } else {
+        console.nothingDueBefore(game.lastSpawnTime + placementPauseSeconds);
+    }
     game.gameKey = console.pollKey();
     bool skipCapture = handleGameKey(console, game);
     if (!skipCapture && game.starCount < starLimit) tryCapture(console, game);

@@ -62,6 +62,8 @@ struct FullGameTimeout {};
 // whatever the score entry shows, back to the menu and out with "9".
 TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
     test::PollWatchingConsole console;
+    console.setIdlePolls(
+        VirtualConsole::IdlePolls::busy);  // every pass of a loop that never sleeps is checked
     ProgramState state;
     state.playerCount = 1;
     state.game.lastSpawnTime = console.timerSeconds() - 1;

@@ -35,22 +35,21 @@ bool TerminalConsole::keyWaiting() {
     return keyReady();
 }
 
-// Nothing but a key changes within one clock tick, so a second empty poll in the same
-// tick may sleep until the next tick or key.
+// An idle poll sleeps as the idle rule allows; keys typed meanwhile end the sleep.
 bool TerminalConsole::keyReady() {
     flushOutput();
     handleSignals();
     readKeys();
-    if (input_.hasKey()) return true;
-    std::int64_t tick = clockTick();
-    if (tick == lastEmptyPollTick_) {
-        sleepUntilTick(1);
-        handleSignals();
-        readKeys();
-        tick = clockTick();
+    if (!input_.hasKey()) {
+        if (std::int64_t ticks = idleRule().emptyPoll(clockTick()); ticks > 0) {
+            sleepUntilTick(ticks);
+            handleSignals();
+            readKeys();
+        }
     }
-    lastEmptyPollTick_ = tick;
-    return input_.hasKey();
+    if (!input_.hasKey()) return false;
+    idleRule().activity();
+    return true;
 }
 
 void TerminalConsole::readKeys() {

@@ -1,7 +1,8 @@
 // The console on a real terminal: the screen model mirrored through ncursesw,
 // keys read as raw bytes and decoded, the clock from the local time of day,
-// tones handed to the speaker. Idle key polls sleep until the next clock tick
-// or key, so the program's polling loops cost next to no processor time. The
+// tones handed to the speaker. Idle key polls sleep as the idle rule allows,
+// until a later clock tick or a key, so the program's polling loops cost next to
+// no processor time. The
 // terminal is given back on every way out: endProgram (by the destructor),
 // Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a lost terminal and an uncaught exception;
 // Ctrl+Z suspends to the shell and the screen comes back from the model.
@@ -51,7 +52,6 @@ class TerminalConsole : public Console {
     std::optional<SignalWatch> signals_;
     CursesScreen terminal_;
     TerminalInput input_;
-    std::int64_t lastEmptyPollTick_ = -1;
     bool outputPending_ = false;
 };
 
