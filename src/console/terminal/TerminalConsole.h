@@ -1,4 +1,4 @@
-// The console on a real terminal: the screen model mirrored through ncursesw,
+// The console on a real terminal: the screen model mirrored through terminfo,
 // keys read as raw bytes and decoded, the clock from the local time of day,
 // tones handed to the speaker. Idle key polls sleep until the next clock tick
 // or key, so the program's polling loops cost next to no processor time. The
@@ -13,7 +13,7 @@
 
 #include "console/Console.h"
 #include "console/ToneOutput.h"
-#include "console/terminal/CursesScreen.h"
+#include "console/terminal/TerminalScreen.h"
 #include "console/terminal/SignalWatch.h"
 #include "console/terminal/TerminalInput.h"
 
@@ -49,7 +49,7 @@ class TerminalConsole : public Console {
 
     std::unique_ptr<ToneOutput> speaker_;
     std::optional<SignalWatch> signals_;
-    CursesScreen terminal_;
+    TerminalScreen terminal_;
     TerminalInput input_;
     std::int64_t lastEmptyPollTick_ = -1;
     bool outputPending_ = false;
