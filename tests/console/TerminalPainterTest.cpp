@@ -143,6 +143,32 @@ TEST(TerminalPainter, AttributesGoOffWithAResetAfterWhichTheColoursAreSentAgain)
     }
 }
 
+TEST(TerminalPainter, ABlankSendsOnlyItsBackground) {
+    struct Case {
+        const char* what;
+        TerminalCaps caps;
+        TextAttr glyph;
+        TextAttr blank;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"the same background", xtermCaps(), makeTextAttr(15, 0), makeTextAttr(2, 0),
+                  "\x1b[97mA "},
+             Case{"another background", xtermCaps(), makeTextAttr(15, 0), makeTextAttr(14, 1),
+                  "\x1b[97mA\x1b[44m "},
+             Case{"bold and blinking stay on", eightColourCaps(), makeTextAttr(12, 0, true),
+                  makeTextAttr(2, 0), "\x1b[1m\x1b[5m\x1b[31mA "},
+             Case{"no colours: reverse goes off", noColourCaps(), makeTextAttr(7, 2),
+                  makeTextAttr(2, 0), "\x1b[7mA" + attributesOff + " "},
+         }) {
+        Painted terminal(c.caps);
+        put(terminal.model, 5, 10, 'A', c.glyph);
+        // Green on black: not the white of the cleared terminal.
+        put(terminal.model, 5, 11, ' ', c.blank);
+        EXPECT_EQ(terminal.painter.paint(terminal.model), "\x1b[5;10H" + c.expected) << c.what;
+    }
+}
+
 TEST(TerminalPainter, TheCursorMovesByTheShortestStringTheTerminalHas) {
     struct Case {
         int fromRow, fromColumn, toRow, toColumn;

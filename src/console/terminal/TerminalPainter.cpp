@@ -269,11 +269,19 @@ void TerminalPainter::usePen(std::string& out, const Look& look, bool lineDrawin
 }
 
 // The terminal's bottom-right cell is left out where writing it would scroll the window.
+// A blank shows only its background, so it takes the foreground and bold or blinking
+// of the pen as it is.
 void TerminalPainter::put(std::string& out, int row, int column, const Look& look,
                           const Glyph& glyph) {
     if (bottomRightScrolls_ && row == rows_ - 1 && column == columns_ - 1) return;
     moveTo(out, row, column);
-    usePen(out, look, glyph.lineDrawing);
+    Look wanted = look;
+    if (glyph.bytes == " " && penKnown_ && !look.reverse) {
+        wanted.foreground = pen_.foreground;
+        wanted.bold = pen_.bold;
+        wanted.blink = pen_.blink;
+    }
+    usePen(out, wanted, glyph.lineDrawing);
     out += glyph.bytes;
     if (column + 1 < columns_) {
         cursorColumn_ = column + 1;
