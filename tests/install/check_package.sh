@@ -19,7 +19,8 @@ dpkg-deb -c "$deb" > "$scratch/contents"
 for f in ./usr/games/triovang ./usr/share/games/triovang/TRIOVANG.HS ./usr/share/man/man6/triovang.6; do
     grep -q " $f\$" "$scratch/contents" || { echo "package: missing $f"; cat "$scratch/contents"; exit 1; }
 done
-dpkg-deb -f "$deb" Depends | grep -q libncursesw || { echo "package: no ncurses dependency"; exit 1; }
+# The terminfo library: libtinfo where ncurses ships it apart, else libncursesw itself.
+dpkg-deb -f "$deb" Depends | grep -qE "libtinfo|libncursesw" || { echo "package: no terminfo library dependency"; exit 1; }
 dpkg-deb -x "$deb" "$scratch/root"
 if ldd "$scratch/root/usr/games/triovang" | grep -q "not found"; then
     echo "package: unresolved libraries"; ldd "$scratch/root/usr/games/triovang"; exit 1

@@ -18,7 +18,8 @@ TerminalConsole::~TerminalConsole() {
     if (signals_ && signals_->endingSignal() != 0) signals_->dieOf(signals_->endingSignal());
 }
 
-// The handlers go in before curses starts, so curses installs none of its own.
+// The handlers go in before the terminal is taken over, so no signal can end the
+// program while the terminal is in its modes.
 void TerminalConsole::consoleInit() {
     if (!signals_) signals_.emplace();
     terminal_.open();

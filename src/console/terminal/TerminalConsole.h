@@ -1,4 +1,4 @@
-// The console on a real terminal: the screen model mirrored through ncursesw,
+// The console on a real terminal: the screen model mirrored through terminfo,
 // keys read as raw bytes and decoded, the clock from the local time of day,
 // tones handed to the speaker. Idle key polls sleep as the idle rule allows,
 // until a later clock tick or a key, so the program's polling loops cost next to
@@ -14,7 +14,7 @@
 
 #include "console/Console.h"
 #include "console/ToneOutput.h"
-#include "console/terminal/CursesScreen.h"
+#include "console/terminal/TerminalScreen.h"
 #include "console/terminal/SignalWatch.h"
 #include "console/terminal/TerminalInput.h"
 
@@ -50,7 +50,7 @@ class TerminalConsole : public Console {
 
     std::unique_ptr<ToneOutput> speaker_;
     std::optional<SignalWatch> signals_;
-    CursesScreen terminal_;
+    TerminalScreen terminal_;
     TerminalInput input_;
     bool outputPending_ = false;
 };
