@@ -156,8 +156,11 @@ TEST(TerminalPainter, ABlankSendsOnlyItsBackground) {
                   "\x1b[97mA "},
              Case{"another background", xtermCaps(), makeTextAttr(15, 0), makeTextAttr(14, 1),
                   "\x1b[97mA\x1b[44m "},
-             Case{"bold and blinking stay on", eightColourCaps(), makeTextAttr(12, 0, true),
-                  makeTextAttr(2, 0), "\x1b[1m\x1b[5m\x1b[31mA "},
+             Case{"bold stays on", eightColourCaps(), makeTextAttr(12, 0), makeTextAttr(2, 0),
+                  "\x1b[1m\x1b[31mA "},
+             Case{"blinking goes off", eightColourCaps(), makeTextAttr(12, 0, true),
+                  makeTextAttr(2, 0),
+                  "\x1b[1m\x1b[5m\x1b[31mA" + attributesOff + "\x1b[1m\x1b[31m\x1b[40m "},
              Case{"no colours: reverse goes off", noColourCaps(), makeTextAttr(7, 2),
                   makeTextAttr(2, 0), "\x1b[7mA" + attributesOff + " "},
          }) {
@@ -355,12 +358,13 @@ class FakeTerminal {
         }
     }
 
-    // A blank shows only its background, or its foreground in reverse video.
+    // A blank shows its background and blinking (some consoles show that as a bright
+    // background), or its foreground in reverse video.
     Shown at(int row, int column) const {
         Shown shown = cells_[static_cast<std::size_t>(row * columns_ + column)];
         if (shown.glyph == " ") {
             if (!shown.reverse) shown.foreground = -1;
-            shown.bold = shown.blink = false;
+            shown.bold = false;
         }
         return shown;
     }
@@ -510,7 +514,7 @@ FakeTerminal::Shown expectedLook(const Cell& cell, int colours, bool utf8) {
     }
     if (shown.glyph == " ") {
         if (!shown.reverse) shown.foreground = -1;
-        shown.bold = shown.blink = false;
+        shown.bold = false;
     }
     return shown;
 }

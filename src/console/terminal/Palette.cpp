@@ -14,10 +14,4 @@ short terminalColourOf(int paletteColour) {
     return static_cast<short>(paletteColour >= 8 ? base + brightOffset : base);
 }
 
-short colourPairOf(int foreground, int background, int foregrounds) {
-    int combination = background * foregrounds + foreground;
-    if (combination == 0 && foregrounds == 16) return static_cast<short>(16 * 8);
-    return static_cast<short>(combination);
-}
-
 }  // namespace triovang

@@ -14,9 +14,9 @@
 
 #include "console/Console.h"
 #include "console/ToneOutput.h"
-#include "console/terminal/TerminalScreen.h"
 #include "console/terminal/SignalWatch.h"
 #include "console/terminal/TerminalInput.h"
+#include "console/terminal/TerminalScreen.h"
 
 namespace triovang {
 

@@ -269,8 +269,8 @@ void TerminalPainter::usePen(std::string& out, const Look& look, bool lineDrawin
 }
 
 // The terminal's bottom-right cell is left out where writing it would scroll the window.
-// A blank shows only its background, so it takes the foreground and bold or blinking
-// of the pen as it is.
+// A blank shows only its background, so it takes the foreground and bold of the pen as
+// it is; not blinking, which some consoles show as a bright background.
 void TerminalPainter::put(std::string& out, int row, int column, const Look& look,
                           const Glyph& glyph) {
     if (bottomRightScrolls_ && row == rows_ - 1 && column == columns_ - 1) return;
@@ -279,7 +279,6 @@ void TerminalPainter::put(std::string& out, int row, int column, const Look& loo
     if (glyph.bytes == " " && penKnown_ && !look.reverse) {
         wanted.foreground = pen_.foreground;
         wanted.bold = pen_.bold;
-        wanted.blink = pen_.blink;
     }
     usePen(out, wanted, glyph.lineDrawing);
     out += glyph.bytes;
