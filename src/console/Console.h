@@ -74,7 +74,6 @@ class Console {
         idleRule_.activity();
         present();
     }
-    ScreenModel& mutableScreen() { return screen_; }
     IdleRule& idleRule() { return idleRule_; }
     void raiseArgumentError();
 

@@ -6,15 +6,12 @@
 
 namespace triovang {
 
-ScreenModel::ScreenModel() {
-    damageAll();
-}
+ScreenModel::ScreenModel() = default;
 
 void ScreenModel::clear() {
     cells_.fill(Cell{' ', attr_});
     cursorRow_ = 1;
     cursorColumn_ = 1;
-    damageAll();
 }
 
 void ScreenModel::moveCursor(int row, int column) {
@@ -29,7 +26,6 @@ void ScreenModel::print(std::string_view text) {
 
 void ScreenModel::put(std::uint8_t ch) {
     cells_[index(cursorRow_, cursorColumn_)] = Cell{ch, attr_};
-    markDamage(cursorRow_, cursorColumn_, cursorColumn_);
     if (++cursorColumn_ > screenColumns) newLine();
 }
 
@@ -49,21 +45,6 @@ void ScreenModel::scrollUp() {
     auto bottomRow = cells_.begin() + index(scrollBottomRow, 1);
     std::copy(firstCell + screenColumns, bottomRow + screenColumns, firstCell);
     std::fill(bottomRow, bottomRow + screenColumns, Cell{' ', attr_});
-    for (int row = 1; row <= scrollBottomRow; ++row) markDamage(row, 1, screenColumns);
-}
-
-void ScreenModel::markDamage(int row, int first, int last) {
-    RowDamage& d = damage_[row - 1];
-    d.first = std::min(d.first, first);
-    d.last = std::max(d.last, last);
-}
-
-void ScreenModel::takeDamage() {
-    damage_.fill(RowDamage{});
-}
-
-void ScreenModel::damageAll() {
-    for (int row = 1; row <= screenRows; ++row) markDamage(row, 1, screenColumns);
 }
 
 std::string ScreenModel::rowText(int row) const {

@@ -1,6 +1,6 @@
 // The in-memory 80 x 25 text screen: cells of code page 437 bytes with their
 // colours, the cursor, the wrap and scroll rules of printing. Drawing code
-// writes here; a backend copies the damaged cells to the real terminal.
+// writes here; a backend copies it to the real terminal.
 #pragma once
 
 #include <array>
@@ -23,13 +23,6 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// Columns of one row written since the damage was last taken (empty when first > last).
-struct RowDamage {
-    int first = screenColumns + 1;
-    int last = 0;
-    bool empty() const { return first > last; }
-};
-
 class ScreenModel {
   public:
     ScreenModel();
@@ -49,11 +42,6 @@ class ScreenModel {
     int cursorColumn() const { return cursorColumn_; }
     bool cursorVisible() const { return cursorVisible_; }
 
-    // The damage of a row since the last takeDamage; takeDamage resets all rows.
-    RowDamage damage(int row) const { return damage_[row - 1]; }
-    void takeDamage();
-    void damageAll();
-
     // Row as UTF-8 glyphs, all 80 columns (NUL shows as a blank).
     std::string rowText(int row) const;
     // The whole screen as UTF-8, one line per row, trailing blanks cut, lines joined by '\n'.
@@ -65,10 +53,8 @@ class ScreenModel {
     static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
     void put(std::uint8_t ch);
     void scrollUp();
-    void markDamage(int row, int first, int last);
 
     std::array<Cell, screenRows * screenColumns> cells_{};
-    std::array<RowDamage, screenRows> damage_{};
     TextAttr attr_ = makeTextAttr(7, 0);
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

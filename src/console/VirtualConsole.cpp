@@ -34,14 +34,17 @@ bool VirtualConsole::dueKeyWaiting() const {
     return !keys_.empty() && keys_.front().due <= now_;
 }
 
+// Just past the n-th tick boundary from now.
+double VirtualConsole::tickChange(std::int64_t n) const {
+    return (std::floor(now_ * ticksPerSecond) + static_cast<double>(n)) / ticksPerSecond + 1e-9;
+}
+
 bool VirtualConsole::pollForKey() {
     if (!dueKeyWaiting()) {
         if (idlePolls_ == IdlePolls::tickByTick) idleRule().expectNothingBefore(-1);
         std::int64_t ticks = idlePolls_ == IdlePolls::busy ? 0 : idleRule().emptyPoll(clockTick());
         if (ticks > 0) {
-            double wake =
-                (std::floor(now_ * ticksPerSecond) + static_cast<double>(ticks)) / ticksPerSecond +
-                1e-9;
+            double wake = tickChange(ticks);
             if (!keys_.empty()) wake = std::min(wake, keys_.front().due);
             now_ = std::max(now_, wake);
         } else {
@@ -71,8 +74,7 @@ std::int64_t VirtualConsole::clockTick() {
 // The first change of the tick count comes at the next tick boundary.
 void VirtualConsole::waitTicks(std::int64_t n) {
     if (n <= 0) return;
-    double boundary = (std::floor(now_ * ticksPerSecond) + static_cast<double>(n)) / ticksPerSecond;
-    now_ = std::max(now_, boundary + 1e-9);
+    now_ = std::max(now_, tickChange(n));
 }
 
 void VirtualConsole::spin(std::int64_t count) {

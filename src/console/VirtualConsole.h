@@ -61,6 +61,7 @@ class VirtualConsole : public Console {
     bool dueKeyWaiting() const;
     // True when a key is due, after as much idle time as an empty poll is allowed.
     bool pollForKey();
+    double tickChange(std::int64_t n) const;
 
     double now_;
     double pollStep_ = 0.001;

@@ -109,8 +109,7 @@ TEST(TerminalPainter, AStarAndItsCountCostOnlyTheirMovesColoursAndGlyphs) {
     Painted terminal(xtermCaps());
     put(terminal.model, 22, 31, '5', makeTextAttr(12, 0));
     terminal.painter.paint(terminal.model);
-    // Every cell marked as written, but only two differ from what the terminal shows.
-    terminal.model.damageAll();
+    // Only two cells differ from what the terminal shows.
     put(terminal.model, 11, 29, '*', makeTextAttr(15, 0));
     put(terminal.model, 22, 31, '6', makeTextAttr(12, 0));
     EXPECT_EQ(terminal.painter.paint(terminal.model), "\x1b[11;29H\x1b[97m*\x1b[22;31H\x1b[91m6");

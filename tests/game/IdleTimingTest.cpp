@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/Clock.h"
@@ -21,6 +22,10 @@ struct GameEvent {
     int boxRow;
     int boxColumn;
     bool operator==(const GameEvent&) const = default;
+    bool sameSight(const GameEvent& other) const {
+        return std::tie(stars, score, boxRow, boxColumn) ==
+               std::tie(other.stars, other.score, other.boxRow, other.boxColumn);
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const GameEvent& e) {
@@ -54,10 +59,7 @@ PlayedGame playScriptedGame(VirtualConsole::IdlePolls idlePolls) {
         ++played.polls;
         GameEvent now{tickAt(console.now()), game.starCount, game.playerScore[1], game.boxRow,
                       game.boxColumn};
-        GameEvent before = played.events.empty() ? GameEvent{} : played.events.back();
-        now.tick = before.tick;
-        if (!played.events.empty() && now == before) return;
-        now.tick = tickAt(console.now());
+        if (!played.events.empty() && now.sameSight(played.events.back())) return;
         played.events.push_back(now);
     };
     runPlayLoop(console, game);

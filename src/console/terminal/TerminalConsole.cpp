@@ -105,7 +105,6 @@ void TerminalConsole::flushOutput() {
 
 void TerminalConsole::showModel() {
     terminal_.show(screen());
-    mutableScreen().takeDamage();
 }
 
 void TerminalConsole::queueTone(double frequency, double ticks) {
