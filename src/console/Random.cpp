@@ -1,6 +1,6 @@
 #include "console/Random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace triovang {
 namespace {
@@ -16,7 +16,10 @@ std::uint64_t nextState(std::uint64_t& state) {
 }  // namespace
 
 void Random::seed(double seed) {
-    state_ = std::bit_cast<std::uint64_t>(seed) ^ 0x5DEECE66Dull;
+    // The seed's bits as they stand; memcpy, which every standard library has.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &seed, sizeof bits);
+    state_ = bits ^ 0x5DEECE66Dull;
 }
 
 double Random::unit() {

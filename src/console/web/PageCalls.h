@@ -1,0 +1,37 @@
+// What the console asks of the web page it runs in: the clock, the key queue,
+// the screen, the tones and sleeps that hand the browser back its event loop.
+// The page's side lives in web/program.js; its clock stands still while the
+// page is paused (hidden, or its window too small), so the program is paused too.
+#pragma once
+
+#include <cstdint>
+
+namespace triovang::page {
+
+// Seconds since local midnight of the day the page was opened; never jumps back.
+double clockSeconds();
+
+// Yields to the browser until the clock reads deadline; a key ends it early when
+// wakeOnKey. Only while the program sleeps here can the page act on events.
+void sleepUntil(double deadline, bool wakeOnKey);
+
+// The oldest key the page has queued: -1 for none, a Unicode character, or
+// extendedKeyBase plus the scan code of an extended key.
+constexpr int extendedKeyBase = 0x110000;
+int takeKey();
+bool keyWaiting();
+
+// Hands the page the 25 x 80 cells (character byte, then attribute) and the cursor.
+void show(const std::uint8_t* cells, int cursorRow, int cursorColumn, bool cursorVisible);
+
+// Tells the page the Unicode glyph of each of the 256 code page 437 bytes.
+void setGlyphs(const std::uint32_t* codePoints);
+
+// Hands a tone to the page's sound.
+void tone(double frequency, double ticks);
+
+// The program has taken the screen; the program has ended.
+void started();
+void ended();
+
+}  // namespace triovang::page

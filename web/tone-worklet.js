@@ -1,0 +1,24 @@
+// The audio worklet of the page's sound: the tone synthesiser's module renders
+// each block of samples; the page posts the program's tones as [frequency, ticks].
+class TonesProcessor extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        const module = new WebAssembly.Module(options.processorOptions.synth);
+        const instance = new WebAssembly.Instance(module, {
+            wasi_snapshot_preview1: { proc_exit() {} },
+        });
+        this.synth = instance.exports;
+        if (this.synth._initialize) this.synth._initialize();
+        this.synth.tonesStart(sampleRate);
+        this.port.onmessage = ({ data }) => this.synth.tonesPush(data[0], data[1]);
+    }
+
+    process(inputs, outputs) {
+        const channel = outputs[0][0];
+        const at = this.synth.tonesRender(channel.length);
+        channel.set(new Float32Array(this.synth.memory.buffer, at, channel.length));
+        return true;
+    }
+}
+
+registerProcessor('triovang-tones', TonesProcessor);
