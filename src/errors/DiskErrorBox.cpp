@@ -4,7 +4,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "scores/ScoreWindow.h"
+#include "ui/ScoreWindow.h"
 
 namespace triovang {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/Console.h"
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

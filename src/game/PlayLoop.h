@@ -2,7 +2,7 @@
 // one key to steer the CatchBox, and applying the capture rule.
 #pragma once
 
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

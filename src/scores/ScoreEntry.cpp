@@ -8,9 +8,9 @@
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRows.h"
 #include "scores/ScoreTableScreen.h"
-#include "scores/ScoreWindow.h"
-#include "shell/ProgramState.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/ScoreWindow.h"
+#include "state/ProgramState.h"
+#include "ui/StarfieldHeader.h"
 #include "textentry/FieldEditor.h"
 
 namespace triovang {

@@ -2,8 +2,8 @@
 
 #include "console/Console.h"
 #include "scores/ScoreRows.h"
-#include "scores/ScoreWindow.h"
-#include "shell/Twinkle.h"
+#include "ui/ScoreWindow.h"
+#include "ui/Twinkle.h"
 
 namespace triovang {
 namespace {

@@ -6,7 +6,7 @@
 #include "console/Keys.h"
 #include "screens/TitleAnimation.h"
 #include "screens/TitleBanner.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "console/Console.h"
-#include "shell/ProgramState.h"
-#include "shell/StarfieldHeader.h"
-#include "shell/Twinkle.h"
+#include "state/ProgramState.h"
+#include "ui/StarfieldHeader.h"
+#include "ui/Twinkle.h"
 
 namespace triovang {
 namespace {

@@ -11,7 +11,7 @@
 #include "screens/Instructions.h"
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 
 namespace triovang {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "console/VirtualConsole.h"
 #include "errors/DiskErrorBox.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang {

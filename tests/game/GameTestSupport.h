@@ -17,7 +17,7 @@
 #include "game/Board.h"
 #include "game/CatchBox.h"
 #include "game/GameScreen.h"
-#include "game/GameState.h"
+#include "state/GameState.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang::test {

@@ -8,7 +8,7 @@
 #include "console/Keys.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFileSupport.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
 

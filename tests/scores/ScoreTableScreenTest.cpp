@@ -4,7 +4,7 @@
 #include <string>
 
 #include "scores/ScoreTableScreen.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
 

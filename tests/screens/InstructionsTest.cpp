@@ -7,7 +7,7 @@
 #include "console/Keys.h"
 #include "screens/Instructions.h"
 #include "shell/MainMenu.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang {

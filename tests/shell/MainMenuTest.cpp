@@ -2,8 +2,8 @@
 
 #include "console/Keys.h"
 #include "shell/MainMenu.h"
-#include "shell/ProgramState.h"
-#include "shell/StarfieldHeader.h"
+#include "state/ProgramState.h"
+#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
 

@@ -5,7 +5,7 @@
 #include "console/Keys.h"
 #include "scores/ScoreFileSupport.h"
 #include "shell/MainMenu.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/ProgramHarness.h"
 

@@ -1,4 +1,4 @@
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "shell/Twinkle.h"
+#include "ui/Twinkle.h"
 
 #include <array>
 
