@@ -20,6 +20,11 @@ void Console::raiseArgumentError() {
     if (argumentError_) argumentError_(argumentErrorCode);
 }
 
+void Console::flushKeys() {
+    while (!pollKey().empty()) {
+    }
+}
+
 void Console::setColour(int foreground, int background) {
     if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {
         raiseArgumentError();

@@ -34,6 +34,9 @@ class Console {
     int readCellChar(int row, int column);
     virtual std::string pollKey() = 0;
     virtual bool keyWaiting() = 0;
+    // Drops every key typed so far: what the queue holds and what the backend still holds
+    // undecoded, so that nothing typed before a screen acts on it.
+    virtual void flushKeys();
     void waitSeconds(double seconds);
     void soundTone(double frequency, double ticks);
     float timerSeconds();

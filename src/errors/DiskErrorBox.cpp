@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
+#include "ui/KeyInput.h"
 #include "ui/ScoreWindow.h"
 
 namespace triovang {
@@ -29,11 +30,6 @@ const char* messageFor(ErrorCode code) {
     return diskFaultLine;
 }
 
-void flushKeys(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
@@ -48,9 +44,8 @@ void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
         console.printText(cp437(lines[i]));
         console.printNewLine();
     }
-    flushKeys(console);
-    while (console.pollKey().empty()) {
-    }
+    console.flushKeys();
+    waitForKey(console);
 }
 
 }  // namespace triovang

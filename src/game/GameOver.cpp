@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/Console.h"
+#include "ui/KeyInput.h"
 
 namespace triovang {
 namespace {
@@ -33,23 +34,13 @@ void printNotice(Console& console, const NoticeLines& lines) {
     }
 }
 
-void emptyKeyQueue(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
-void waitForKey(Console& console) {
-    while (console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showGameOver(Console& console) {
     console.setColour(gameOverForeground, noticeBackground);
     printNotice(console, gameOverLines);
     console.waitSeconds(gameOverSeconds);
-    emptyKeyQueue(console);
+    console.flushKeys();
     console.setColour(pressKeyForeground, noticeBackground);
     printNotice(console, pressKeyLines);
     waitForKey(console);

@@ -81,11 +81,6 @@ void drawStatusFrame(Console& console) {
     }
 }
 
-void emptyKeyQueue(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
 void drawPlayfieldFrame(Console& console) {
     console.setColour(frameForeground, 0);
     for (int i = 0; i < static_cast<int>(frameLines.size()); ++i) {
@@ -101,7 +96,7 @@ void drawGameScreen(Console& console, GameState& game) {
     drawTitleBar(console);
     drawSideColumns(console);
     drawStatusFrame(console);
-    emptyKeyQueue(console);
+    console.flushKeys();
     game.boxRow = 1;
     game.boxColumn = 1;
     game.starCount = 0;

@@ -14,11 +14,6 @@ constexpr int promptRow = 22;
 constexpr int promptColumn = 31;
 constexpr const char* promptText = "Druk op een toets";
 
-void flushKeys(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showScoreTable(Console& console, const ScoreTable& table) {
@@ -29,7 +24,7 @@ void showScoreTable(Console& console, const ScoreTable& table) {
     console.locate(promptRow, promptColumn, 0);
     console.printText(promptText);
     console.printNewLine();
-    flushKeys(console);
+    console.flushKeys();
     while (console.pollKey().empty()) twinkleStars(console);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/Console.h"
+#include "ui/KeyInput.h"
 
 namespace triovang {
 namespace {
@@ -52,8 +53,7 @@ void showInstructions(Console& console) {
     }
     console.locate(promptRow, textColumn, 0);
     console.printText(promptText);
-    while (console.pollKey().empty()) {
-    }
+    waitForKey(console);
 }
 
 }  // namespace triovang

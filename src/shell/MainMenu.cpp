@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "state/ProgramState.h"
+#include "ui/KeyInput.h"
 #include "ui/StarfieldHeader.h"
 #include "ui/Twinkle.h"
 
@@ -50,7 +51,7 @@ void showMainMenu(Console& console, ProgramState& state) {
             state.menuChoice = static_cast<std::int16_t>(key[0] - '0');
             return;
         }
-        if (!key.empty()) console.soundTone(200, 1);
+        if (!key.empty()) refuseKey(console);
         twinkleStars(console);
     }
 }
