@@ -47,13 +47,13 @@ void Console::locate(int row, int column) {
     changed();
 }
 
-void Console::locate(int row, int column, int cursorVisible) {
-    if (!validPosition(row, column) || cursorVisible < 0 || cursorVisible > 1) {
+void Console::locate(int row, int column, bool cursorVisible) {
+    if (!validPosition(row, column)) {
         raiseArgumentError();
         return;
     }
     screen_.moveCursor(row, column);
-    screen_.setCursorVisible(cursorVisible == 1);
+    screen_.setCursorVisible(cursorVisible);
     changed();
 }
 

@@ -27,7 +27,7 @@ class Console {
     void setColour(int foreground, int background);
     void clearScreen();
     void locate(int row, int column);
-    void locate(int row, int column, int cursorVisible);
+    void locate(int row, int column, bool cursorVisible);
     void printText(std::string_view text);
     void printNewLine();
     void printFormatted(std::string_view picture, double number);

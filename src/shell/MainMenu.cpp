@@ -32,7 +32,7 @@ void drawMainMenu(Console& console) {
     drawStarfieldHeader(console);
     console.setColour(menuForeground, menuBackground);
     for (const MenuLine& line : menuLines) {
-        console.locate(line.row, line.column, 0);
+        console.locate(line.row, line.column, false);
         console.printText(line.text);
     }
 }

@@ -59,10 +59,10 @@ class InstructionsTest : public ::testing::Test {
         showMainMenu(console, state);
         console.setColour(14, 0);
         for (int row = 7; row <= 23; ++row) {
-            console.locate(row, 80, 0);
+            console.locate(row, 80, false);
             console.printText("#");
         }
-        console.locate(25, 1, 0);
+        console.locate(25, 1, false);
         console.printText("rij 25 blijft staan");
         before = console.screen();
     }
