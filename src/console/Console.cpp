@@ -16,7 +16,7 @@ bool validPosition(int row, int column) {
 
 }  // namespace
 
-void Console::raiseArgumentError() {
+void Console::raiseArgumentError() const {
     if (argumentError_) argumentError_(argumentErrorCode);
 }
 
@@ -78,7 +78,7 @@ void Console::printFormatted(std::string_view picture, double number) {
     printText(formatNumber(picture, number));
 }
 
-int Console::readCellChar(int row, int column) {
+int Console::readCellChar(int row, int column) const {
     if (!validPosition(row, column)) {
         raiseArgumentError();
         return 0;

@@ -31,7 +31,7 @@ class Console {
     void printText(std::string_view text);
     void printNewLine();
     void printFormatted(std::string_view picture, double number);
-    int readCellChar(int row, int column);
+    int readCellChar(int row, int column) const;
     virtual std::string pollKey() = 0;
     virtual bool keyWaiting() = 0;
     // Drops every key typed so far: what the queue holds and what the backend still holds
@@ -78,7 +78,7 @@ class Console {
         present();
     }
     IdleRule& idleRule() { return idleRule_; }
-    void raiseArgumentError();
+    void raiseArgumentError() const;
 
   private:
     ScreenModel screen_;

@@ -41,7 +41,7 @@ void sparkleBanner(Console& console) {
         if (console.readCellChar(row, column) == blockCode) {
             console.locate(row, column);
             console.setColour(colour, bannerBackground);
-            console.printText(cp437("█"));
+            console.printText(utf8ToCp437("█"));
             console.setColour(bannerForeground, bannerBackground);
         }
     }

@@ -127,7 +127,7 @@ TEST_F(ConsoleTest, LocateKeepsVisibilityWhenArgumentLeftOut) {
 
 TEST_F(ConsoleTest, ReadCellCharReturnsCodePageBytesIncludingNul) {
     console.locate(3, 3);
-    console.printText(cp437("█"));
+    console.printText(utf8ToCp437("█"));
     console.printText(std::string(1, '\0'));
     EXPECT_EQ(console.readCellChar(3, 3), 219);
     EXPECT_EQ(console.readCellChar(3, 4), 0);
@@ -259,7 +259,7 @@ TEST_F(ConsoleTest, RandomUnitStaysInRangeAndSeedRepeats) {
 TEST_F(ConsoleTest, ScreenTextDumpShowsGlyphsAndColours) {
     console.setColour(12, 0);
     console.locate(2, 3);
-    console.printText(cp437("╔═╗"));
+    console.printText(utf8ToCp437("╔═╗"));
     EXPECT_EQ(screen().rowText(2).substr(0, 11), "  ╔═╗");
     EXPECT_EQ(screen().rowColours(2, 3, 4), colours(12, 0) + " " + colours(12, 0));
 }
@@ -269,9 +269,9 @@ TEST(Cp437Test, RoundTripsEveryPrintableByteAndDropsUnknownCharacters) {
         std::string one(1, static_cast<char>(byte));
         EXPECT_EQ(utf8ToCp437(cp437ToUtf8(one)), one) << byte;
     }
-    EXPECT_EQ(cp437("é"), "\x82");
-    EXPECT_EQ(cp437("ë"), "\x89");
-    EXPECT_EQ(cp437("a€b"), "ab");
+    EXPECT_EQ(utf8ToCp437("é"), "\x82");
+    EXPECT_EQ(utf8ToCp437("ë"), "\x89");
+    EXPECT_EQ(utf8ToCp437("a€b"), "ab");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class InstructionsTest : public ::testing::Test {
 
     void SetUp() override {
         console.pushKey("2");
-        showMainMenu(console, state);
+        state.menuChoice = showMainMenu(console);
         console.setColour(14, 0);
         for (int row = 7; row <= 23; ++row) {
             console.locate(row, 80, false);
