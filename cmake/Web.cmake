@@ -5,7 +5,6 @@
 #   site/triovang-tones.wasm        the tone synthesiser for the audio worklet
 #   site/TRIOVANG.HS                the delivered score file, stored on a first visit
 set(TRIOVANG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(TRIOVANG_GAME_LIBRARIES triovang_core)
 
 # emcc's linker runs node scripts that need Debian's node modules, which a node
 # from another package source does not look for on its own.
@@ -13,14 +12,18 @@ if(EXISTS /usr/share/nodejs)
     set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# The browser's console: the only code of the program that calls the page.
-file(GLOB TRIOVANG_WEB_CONSOLE_SOURCES CONFIGURE_DEPENDS src/console/web/*.cpp)
+# The browser's console and the score file's storage: with the page's sound
+# (ToneWorklet.cpp, built apart below) the only code that calls the page.
+add_library(triovang_web_console STATIC)
+triovang_layer(triovang_web_console console/web LINKS triovang_console)
+get_target_property(TRIOVANG_WEB_CONSOLE_SOURCES triovang_web_console SOURCES)
 list(FILTER TRIOVANG_WEB_CONSOLE_SOURCES EXCLUDE REGEX "/ToneWorklet\\.cpp$")
-add_library(triovang_web_console STATIC ${TRIOVANG_WEB_CONSOLE_SOURCES})
-target_link_libraries(triovang_web_console PUBLIC ${TRIOVANG_GAME_LIBRARIES})
+set_property(TARGET triovang_web_console PROPERTY SOURCES ${TRIOVANG_WEB_CONSOLE_SOURCES})
+add_library(triovang_web_scores STATIC)
+triovang_layer(triovang_web_scores scores/web LINKS triovang_scores)
 
-add_executable(triovang_web src/web/main.cpp src/web/BrowserFileLayer.cpp)
-target_link_libraries(triovang_web PRIVATE triovang_web_console ${TRIOVANG_GAME_LIBRARIES})
+add_executable(triovang_web src/web/main.cpp)
+target_link_libraries(triovang_web PRIVATE triovang_shell triovang_web_console triovang_web_scores)
 set_target_properties(triovang_web PROPERTIES OUTPUT_NAME triovang SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TRIOVANG_SITE_DIR})
 # Asyncify turns the page's sleeps into returns to the browser's event loop;
@@ -34,7 +37,9 @@ target_link_options(triovang_web PRIVATE
 # The synthesiser on its own, for the audio worklet: no runtime, no imports it needs.
 add_executable(triovang_tones src/console/web/ToneWorklet.cpp src/console/ToneSynth.cpp
                src/console/ToneQueue.cpp)
-target_include_directories(triovang_tones PRIVATE src)
+target_include_directories(triovang_tones PRIVATE
+    $<TARGET_PROPERTY:triovang_web_console,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:triovang_console,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_options(triovang_tones PRIVATE -fno-exceptions)
 target_link_options(triovang_tones PRIVATE -fno-exceptions -sDISABLE_EXCEPTION_CATCHING=1
                     -sSTANDALONE_WASM --no-entry

@@ -4,7 +4,7 @@
 
 #include "console/sdl/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "shell/Startup.h"
 
 // The console lives inside the try block, so the terminal is given back before

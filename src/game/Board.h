@@ -2,7 +2,7 @@
 // screen cell of a Board cell and whether the box covers a cell.
 #pragma once
 
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

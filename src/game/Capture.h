@@ -2,7 +2,7 @@
 // two of them, chosen at random, vanish for a point each.
 #pragma once
 
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

@@ -2,7 +2,7 @@
 // drawn once per game, and the two numbers of the status frame.
 #pragma once
 
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

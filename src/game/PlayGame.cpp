@@ -5,7 +5,7 @@
 #include "game/GameScreen.h"
 #include "game/PlayLoop.h"
 #include "scores/ScoreEntry.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 
 namespace triovang {
 

@@ -2,7 +2,7 @@
 // one key to steer the CatchBox, and applying the capture rule.
 #pragma once
 
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 
@@ -16,8 +16,5 @@ bool runPlayLoop(Console& console, GameState& game);
 
 // One pass of the loop; true when the loop ends after it.
 bool runPlayPass(Console& console, GameState& game);
-
-// The answer to a key the game does not take.
-void refuseBeep(Console& console);
 
 }  // namespace triovang

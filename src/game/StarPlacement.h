@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "console/Console.h"
-#include "game/GameState.h"
+#include "state/GameState.h"
 
 namespace triovang {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "scores/ScoreTable.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

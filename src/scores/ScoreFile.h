@@ -7,7 +7,7 @@
 #include <string>
 
 #include "errors/ErrorTrap.h"
-#include "scores/ScoreTable.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scores/ScoreTable.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

@@ -2,7 +2,7 @@
 // place, in rows 14-19; shared by the score table screen and the score entry.
 #pragma once
 
-#include "scores/ScoreTable.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

@@ -2,7 +2,7 @@
 // the caller left outside it, three twinkling stars until a key is pressed.
 #pragma once
 
-#include "scores/ScoreTable.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

@@ -6,9 +6,9 @@
 #include "console/web/PageCalls.h"
 #include "console/web/WebConsole.h"
 #include "console/web/WebToneOutput.h"
-#include "shell/ProgramState.h"
+#include "scores/web/BrowserFileLayer.h"
 #include "shell/Startup.h"
-#include "web/BrowserFileLayer.h"
+#include "state/ProgramState.h"
 
 int main() {
     triovang::openScoreStorage();

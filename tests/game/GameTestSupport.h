@@ -17,7 +17,7 @@
 #include "game/Board.h"
 #include "game/CatchBox.h"
 #include "game/GameScreen.h"
-#include "game/GameState.h"
+#include "state/GameState.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang::test {
@@ -101,7 +101,7 @@ inline void standStar(VirtualConsole& console, GameState& game, BoardCell cell) 
     game.board[cell.row][cell.column] = 1;
     ++game.starCount;
     setColours(console, boxContains(game, cell.row, cell.column) ? litColours : plainColours);
-    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), 0);
+    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), false);
     console.printText("*");
 }
 

@@ -8,7 +8,7 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/ProgramHarness.h"
 

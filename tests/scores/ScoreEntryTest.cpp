@@ -8,7 +8,7 @@
 #include "console/Keys.h"
 #include "scores/ScoreEntry.h"
 #include "scores/ScoreFileSupport.h"
-#include "shell/ProgramState.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
 
@@ -89,7 +89,7 @@ class ScoreEntryTest : public ::testing::Test {
     void SetUp() override {
         state.playerCount = 1;
         state.scores.directory = dir.path();
-        console.locate(1, 1, 0);
+        console.locate(1, 1, false);
         console.watch = [&](const ScreenModel& s) {
             if (s.cursorVisible() && !wasVisible) {
                 if (!entryScreen) entryScreen = s;

@@ -9,7 +9,7 @@
 #include "screens/CreditLine.h"
 #include "screens/TitleBanner.h"
 #include "screens/TitleScreen.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
 

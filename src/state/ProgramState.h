@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "errors/ErrorTrap.h"
-#include "game/GameState.h"
-#include "scores/ScoreTable.h"
+#include "state/GameState.h"
+#include "state/ScoreTable.h"
 
 namespace triovang {
 

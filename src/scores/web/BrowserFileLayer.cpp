@@ -1,4 +1,4 @@
-#include "web/BrowserFileLayer.h"
+#include "scores/web/BrowserFileLayer.h"
 
 #include <emscripten.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/VirtualConsole.h"
-#include "shell/StarfieldHeader.h"
+#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang {
