@@ -12,7 +12,8 @@ const types = {
     '.wasm': 'application/wasm',
 };
 
-export async function createSiteServer(folder, port = 0) {
+// overrides: paths served with other bytes (a test's own score file).
+export async function createSiteServer(folder, port = 0, overrides = {}) {
     const root = resolve(folder);
     const served = [];
     const server = createServer(async (request, response) => {
@@ -23,7 +24,7 @@ export async function createSiteServer(folder, port = 0) {
             return;
         }
         try {
-            const body = await readFile(file);
+            const body = overrides[path] ?? (await readFile(file));
             response.writeHead(200, {
                 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
                 'Cache-Control': 'no-cache',

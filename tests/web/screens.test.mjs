@@ -1,0 +1,152 @@
+// The screens of the game in the page: title, menu with a refused key,
+// instructions, the score table, the window at three sizes and too small, a
+// hidden page that pauses, and the end of the program with its restart.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+    assertNoErrors, keepScreenshot, launchBrowser, menuShown, openGame, screen, serveSite,
+    showsText, textAt, titleShown, toMenu, waitForScreen,
+} from './support.mjs';
+
+const header = '   * *   * * *     * *   * *     * *   * * *   * *   *     *   * * *     * * *  ';
+
+let browser;
+let site;
+before(async () => {
+    site = await serveSite();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+describe('the screens', () => {
+    test('the title screen: starry header, banner, prompts, in their colours', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        const shot = await waitForScreen(page, titleShown, 'the title screen');
+        assert.equal(await page.evaluate(() => window.triovang.state()), 'running');
+        assert.equal(shot.rows.length, 25);
+        assert.ok(shot.rows.every((row) => row.length === 80));
+        assert.equal(shot.rows[0], header);
+        assert.ok(shot.fg[0].every((fg, i) => header[i] === ' ' || fg === 11));
+        assert.equal(shot.rows[19], '═'.repeat(80));
+        assert.equal(textAt(shot, 24, 30, 21), 'Druk op de spatiebalk');
+        assert.equal(shot.fg[23][29], 15);
+        assert.ok(shot.rows.slice(10, 17).join('').includes('█'), 'the banner in blocks');
+        assert.ok(shot.bg.every((row) => row.every((bg) => bg === 0)));
+        await keepScreenshot(page, 'title');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('the main menu stays as it is on a refused key, then opens the instructions', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        const menu = await toMenu(page);
+        assert.equal(textAt(menu, 14, 30, 18), '1. Triovang spelen');
+        await keepScreenshot(page, 'menu');
+        await page.keyboard.press('x');
+        await page.keyboard.press('F1');
+        await page.waitForTimeout(300);
+        // The stars twinkle on; the menu's own lines stay.
+        const after = await screen(page);
+        for (const row of [11, 14, 15, 16, 17, 20]) {
+            assert.equal(textAt(after, row, 30, 26).trim(), textAt(menu, row, 30, 26).trim());
+        }
+        await page.keyboard.press('2');
+        await waitForScreen(page, showsText('INSTRUKTIES'), 'the instructions');
+        await keepScreenshot(page, 'instructions');
+        await page.keyboard.press('Enter');
+        await waitForScreen(page, menuShown, 'the menu after the instructions');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('the score table shows the delivered scores', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        await toMenu(page);
+        await page.keyboard.press('3');
+        const table = await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score table');
+        const text = table.rows.join('\n');
+        for (const name of ['Sterrenvanger', 'Maanwandelaar', 'Nachtuil', 'Beginneling']) {
+            assert.ok(text.includes(name), `${name} in the table`);
+        }
+        assert.ok(text.includes('148'), 'the best score');
+        await keepScreenshot(page, 'scores');
+        await page.keyboard.press('a');
+        await waitForScreen(page, menuShown, 'the menu after the table');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('the page at three window sizes fills the window with 8:16 cells; too small shows the notice', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        await waitForScreen(page, titleShown, 'the title screen');
+        for (const [width, height] of [[640, 400], [1024, 768], [1920, 1080]]) {
+            await page.setViewportSize({ width, height });
+            await page.waitForTimeout(200);
+            const box = await page.locator('canvas').boundingBox();
+            const cell = Math.floor(Math.min(width / 80, height / 50));
+            assert.equal(box.width, 80 * cell, `canvas width at ${width} x ${height}`);
+            assert.equal(box.height, 50 * cell, `canvas height at ${width} x ${height}`);
+            assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width);
+            await keepScreenshot(page, `title-${width}x${height}`);
+        }
+        await page.setViewportSize({ width: 300, height: 200 });
+        await page.waitForTimeout(200);
+        assert.equal(await page.locator('#notice').isVisible(), true);
+        assert.equal(await page.locator('#notice').textContent(), 'Maak het venster minstens 80 x 25 groot');
+        await keepScreenshot(page, 'too-small');
+        await page.setViewportSize({ width: 800, height: 500 });
+        await page.waitForTimeout(200);
+        assert.equal(await page.locator('#notice').isVisible(), false);
+        await page.keyboard.press('Space');
+        await waitForScreen(page, menuShown, 'the menu after the window grew again');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('a hidden page pauses the program; shown again, it goes on where it was', async () => {
+        const hideable = () => {
+            let hidden = false;
+            Object.defineProperty(document, 'hidden', { get: () => hidden });
+            Object.defineProperty(document, 'visibilityState', {
+                get: () => (hidden ? 'hidden' : 'visible'),
+            });
+            window.setHiddenForTest = (value) => {
+                hidden = value;
+                document.dispatchEvent(new Event('visibilitychange'));
+            };
+        };
+        const { page, errors } = await openGame(browser.context, site.url, { initScript: hideable });
+        await toMenu(page);
+        await page.keyboard.press('1');
+        await waitForScreen(page, (s) => s.rows[21].includes('Sterren'), 'the game screen', 5000);
+        await page.waitForTimeout(1000);
+        await page.evaluate(() => window.setHiddenForTest(true));
+        const hidden = await screen(page);
+        await page.waitForTimeout(1500);
+        assert.deepEqual((await screen(page)).rows, hidden.rows, 'nothing changes while hidden');
+        await page.evaluate(() => window.setHiddenForTest(false));
+        await page.waitForTimeout(1000);
+        assert.notDeepEqual((await screen(page)).rows, hidden.rows, 'the stars come again');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('Esc on the title ends the program: a cleared screen, a line to start again', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        await waitForScreen(page, titleShown, 'the title screen');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => window.triovang.state() === 'ended');
+        const ended = await screen(page);
+        assert.ok(ended.rows.every((row) => row === ' '.repeat(80)), 'the cleared screen');
+        assert.ok(ended.fg.every((row) => row.every((fg) => fg === 7)));
+        await keepScreenshot(page, 'ended');
+        await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+        await page.waitForFunction(() => window.triovang?.state() === 'running');
+        await waitForScreen(page, titleShown, 'the title screen after the restart');
+        assertNoErrors(errors);
+        await page.close();
+    });
+});

@@ -1,0 +1,134 @@
+// What the browser tests share: the built site served on 127.0.0.1, Debian's
+// Chromium started by playwright-core (never a downloaded browser), the page's
+// scripting interface, screenshots kept as artefacts, and the errors a page
+// must never show.
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { createSiteServer } from './site-server.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const siteFolder = process.env.TRIOVANG_SITE ?? join(repo, 'build-web/site');
+export const artefacts = process.env.TRIOVANG_ARTEFACTS ?? join(repo, 'build-web/test-artefacts');
+export const chromiumPath = process.env.TRIOVANG_CHROMIUM ?? '/usr/lib/chromium/chromium';
+
+export const chromiumFlags = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+];
+
+// A fresh browser profile for each browser; playwright passes --headless.
+export async function launchBrowser() {
+    const profile = mkdtempSync(join(tmpdir(), 'triovang-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: chromiumPath,
+        headless: true,
+        args: chromiumFlags,
+        viewport: { width: 1280, height: 800 },
+    });
+    return {
+        context,
+        close: async () => {
+            await context.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The score file of six places (name, score), as the program stores it.
+export function scoreFile(places) {
+    const bytes = Buffer.alloc(places.length * 19);
+    places.forEach(([name, score], i) => {
+        Buffer.from(name, 'latin1').copy(bytes, i * 19, 0, 15);
+        bytes.writeInt32LE(score, i * 19 + 15);
+    });
+    return bytes;
+}
+
+export async function serveSite(overrides = {}) {
+    return createSiteServer(siteFolder, 0, overrides);
+}
+
+// A page of the game, with every console error and page error collected.
+export async function openGame(context, url, { viewport, initScript } = {}) {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+    if (viewport) await page.setViewportSize(viewport);
+    if (initScript) await page.addInitScript(initScript);
+    await page.goto(url);
+    return { page, errors };
+}
+
+export async function screen(page) {
+    return page.evaluate(() => window.triovang.screen());
+}
+
+export function screenText(shot) {
+    return shot.rows.join('\n');
+}
+
+// Waits until check(screen) holds; on time-out fails with the last screen.
+export async function waitForScreen(page, check, what, timeout = 15000) {
+    const deadline = Date.now() + timeout;
+    let shot = null;
+    while (Date.now() < deadline) {
+        shot = await screen(page);
+        if (check(shot)) return shot;
+        await page.waitForTimeout(50);
+    }
+    assert.fail(`${what}: not seen within ${timeout} ms; the screen:\n${shot && screenText(shot)}`);
+}
+
+export const showsText = (text) => (shot) => screenText(shot).includes(text);
+
+export async function keepScreenshot(page, name) {
+    mkdirSync(artefacts, { recursive: true });
+    const path = join(artefacts, `${name}.png`);
+    await page.screenshot({ path });
+    return path;
+}
+
+export function assertNoErrors(errors) {
+    assert.deepEqual(errors, [], 'the page showed errors');
+}
+
+// Reads text from the screen at a 1-based row and column.
+export function textAt(shot, row, column, length) {
+    return shot.rows[row - 1].slice(column - 1, column - 1 + length);
+}
+
+// The game screen: stars on the board of 11 x 17 cells, the lit box's top-left
+// cell, the star count and the score.
+export function readGame(shot) {
+    const board = [];
+    let box = null;
+    for (let r = 1; r <= 11; ++r) {
+        const row = [];
+        for (let c = 1; c <= 17; ++c) {
+            const column = 21 + 2 * c;
+            row.push(shot.rows[5 + r - 1][column - 1] === '*');
+            if (!box && shot.bg[5 + r - 1][column - 1] !== 0) box = [r, c];
+        }
+        board.push(row);
+    }
+    const number = (first) => Number.parseInt(textAt(shot, 22, first, 5), 10);
+    return { board, box, stars: number(27), score: number(62) };
+}
+
+export const titleShown = showsText('[Esc] = Einde');
+export const menuShown = showsText('Maak Uw keuze');
+
+// From a fresh page to the main menu.
+export async function toMenu(page) {
+    await waitForScreen(page, titleShown, 'the title screen');
+    await page.keyboard.press('Space');
+    return waitForScreen(page, menuShown, 'the main menu');
+}
