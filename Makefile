@@ -3,8 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
+WEB_BUILD ?= build-web
 
-.PHONY: deps configure build run test test-unit test-asan test-fuzz-smoke fuzz bench package clean
+.PHONY: deps configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,8 +22,22 @@ run: build
 	@[ -e $(RUN_DIR)/TRIOVANG.HS ] || cp data/TRIOVANG.HS $(RUN_DIR)/TRIOVANG.HS
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/triovang
 
-# Sanitizer and fuzzing smoke runs first; the full suite last, so its summary closes the output.
-test: build test-asan test-fuzz-smoke test-unit
+# The web page, built with emscripten into $(WEB_BUILD)/site: any static web host serves it.
+web: deps
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
+web-run: web
+	@node scripts/serve-web.mjs $(WEB_BUILD)/site
+
+# The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
+test-web: web
+	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
+	    node --test --test-concurrency=4 tests/web/*.test.mjs
+
+# Sanitizer, fuzzing and browser runs first; the full suite last, so its summary closes the output.
+test: build test-asan test-fuzz-smoke test-web test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -52,4 +67,4 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)

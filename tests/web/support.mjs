@@ -132,3 +132,40 @@ export async function toMenu(page) {
     await page.keyboard.press('Space');
     return waitForScreen(page, menuShown, 'the main menu');
 }
+
+const arrows = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight' };
+
+// Where the box should go next: the nearest place whose 3 x 3 cells hold exactly three stars.
+function nearestCapture(game) {
+    let best = null;
+    for (let r = 1; r <= 9; ++r) {
+        for (let c = 1; c <= 15; ++c) {
+            let stars = 0;
+            for (let dr = 0; dr < 3; ++dr) {
+                for (let dc = 0; dc < 3; ++dc) stars += game.board[r + dr - 1][c + dc - 1] ? 1 : 0;
+            }
+            const distance = Math.abs(r - game.box[0]) + Math.abs(c - game.box[1]);
+            if (stars === 3 && (!best || distance < best.distance)) best = { r, c, distance };
+        }
+    }
+    return best;
+}
+
+// Steers the box in a running game until a capture has scored; returns the game then.
+export async function playToCapture(page, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    while (Date.now() < deadline) {
+        const game = readGame(await screen(page));
+        if (game.score > 0) return game;
+        const target = game.box && nearestCapture(game);
+        if (target && target.distance > 0) {
+            const [r, c] = game.box;
+            const way = target.r > r ? 'down' : target.r < r ? 'up' : target.c > c ? 'right' : 'left';
+            await page.keyboard.press(arrows[way]);
+        }
+        await page.waitForTimeout(40);
+    }
+    assert.fail('no capture within the time');
+}
+
+export const gameShown = (shot) => shot.rows[21].includes('Sterren :');

@@ -1,0 +1,113 @@
+// The page's sound as it reaches the audio output: the refusal beep of 200 Hz
+// for one clock tick and the capture tune of five tones of two ticks each,
+// back to back, measured from the samples the page sends to its speakers.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import {
+    assertNoErrors, gameShown, launchBrowser, openGame, playToCapture, serveSite, toMenu,
+    waitForScreen,
+} from './support.mjs';
+
+const secondsPerTick = 0.05492549321979919;
+
+// Runs in the page before its scripts: whatever is connected to the speakers is
+// also recorded.
+function recordOutput() {
+    const connect = AudioNode.prototype.connect;
+    window.recordedSound = { rate: 0, blocks: [] };
+    AudioNode.prototype.connect = function (target, ...rest) {
+        if (target instanceof AudioDestinationNode) {
+            const tap = this.context.createScriptProcessor(4096, 1, 1);
+            window.recordedSound.rate = this.context.sampleRate;
+            tap.onaudioprocess = (event) => {
+                window.recordedSound.blocks.push(Array.from(event.inputBuffer.getChannelData(0)));
+            };
+            connect.call(this, tap);
+            connect.call(tap, target);
+        }
+        return connect.call(this, target, ...rest);
+    };
+}
+
+async function recording(page) {
+    const { rate, blocks } = await page.evaluate(() => window.recordedSound);
+    return { rate, samples: blocks.flat() };
+}
+
+// Runs of sound between silences, with the sign changes of the square wave in each.
+function stretches(samples) {
+    const found = [];
+    let current = null;
+    samples.forEach((sample, i) => {
+        if (sample === 0) {
+            current = null;
+            return;
+        }
+        if (!current) found.push((current = { begin: i, end: i, changes: [] }));
+        else if ((sample > 0) !== (samples[i - 1] > 0)) current.changes.push(i);
+        current.end = i + 1;
+    });
+    return found;
+}
+
+// The tones of a stretch: runs of half cycles of one length; the half cycle where
+// one tone turns into the next has a length of its own and is left out.
+function tones(stretch, rate) {
+    const runs = [];
+    for (let i = 1; i < stretch.changes.length; ++i) {
+        const half = stretch.changes[i] - stretch.changes[i - 1];
+        const run = runs.at(-1);
+        if (run && Math.abs(half - run.halves.at(-1)) <= 2) run.halves.push(half);
+        else runs.push({ halves: [half] });
+    }
+    return runs
+        .filter((run) => run.halves.length >= 3)
+        .map((run) => (run.halves.length / 2) * (rate / run.halves.reduce((a, b) => a + b, 0)));
+}
+
+async function waitForStretches(page, count, what) {
+    const deadline = Date.now() + 5000;
+    while (Date.now() < deadline) {
+        const { rate, samples } = await recording(page);
+        const found = stretches(samples);
+        if (found.length >= count && samples.length - found.at(-1).end > rate / 10) {
+            return { rate, found };
+        }
+        await page.waitForTimeout(100);
+    }
+    assert.fail(`${what}: not heard`);
+}
+
+test('the refusal beep and the capture tune, from the same synthesiser as the desktop', async () => {
+    const site = await serveSite();
+    const browser = await launchBrowser();
+    try {
+        const { page, errors } = await openGame(browser.context, site.url, { initScript: recordOutput });
+        await toMenu(page);
+        await page.keyboard.press('x');
+        const beep = await waitForStretches(page, 1, 'the refusal beep');
+        assert.equal(beep.found.length, 1, 'one beep');
+        const [stretch] = beep.found;
+        const length = (stretch.end - stretch.begin) / beep.rate;
+        assert.ok(Math.abs(length - secondsPerTick) < 0.001, `the beep lasts one tick, not ${length} s`);
+        const frequency = (stretch.changes.length - 1) / 2 / ((stretch.changes.at(-1) - stretch.changes[0]) / beep.rate);
+        assert.ok(Math.abs(frequency - 200) < 2, `the beep at 200 Hz, not ${frequency}`);
+
+        await page.keyboard.press('1');
+        await waitForScreen(page, gameShown, 'the game screen');
+        await playToCapture(page);
+        const tune = await waitForStretches(page, 2, 'the capture tune');
+        const played = tune.found[1];
+        const tuneLength = (played.end - played.begin) / tune.rate;
+        assert.ok(Math.abs(tuneLength - 10 * secondsPerTick) < 0.001, `the tune lasts 10 ticks, not ${tuneLength} s`);
+        const heard = tones(played, tune.rate);
+        assert.equal(heard.length, 5, `five tones without a gap, heard ${heard}`);
+        [500, 800, 500, 800, 500].forEach((want, i) => {
+            assert.ok(Math.abs(heard[i] - want) < want * 0.02, `tone ${i + 1} at ${want} Hz, not ${heard[i]}`);
+        });
+        assertNoErrors(errors);
+    } finally {
+        await browser.close();
+        await site.close();
+    }
+});
