@@ -11,8 +11,14 @@ const saved = 0;
 const unavailable = 1;
 const full = 2;
 
+// The module's IndexedDB file system gives up the whole program on a browser
+// without IndexedDB, so it is not asked then.
 function sync(FS, fromStorage) {
     return new Promise((resolve, reject) => {
+        if (typeof indexedDB === 'undefined' || !indexedDB) {
+            reject(new Error('IndexedDB is not available'));
+            return;
+        }
         FS.syncfs(fromStorage, (error) => (error ? reject(error) : resolve()));
     });
 }

@@ -2,9 +2,13 @@
 // desktop's tone synthesiser (triovang-tones.wasm). Browsers allow sound only
 // after a gesture, so it starts at the first key press or click; tones before
 // the worklet is ready wait for it. Without Web Audio the game stays silent
-// with the same timing.
+// with the same timing. Between tones the audio context is suspended, so a
+// page left alone costs the machine no sound processing.
 const workletUrl = new URL('./tone-worklet.js', import.meta.url);
 const synthUrl = new URL('./triovang-tones.wasm', import.meta.url);
+const secondsPerTick = 0.05492549321979919;
+// How long the context keeps running after the last tone has ended.
+const idleAfterMs = 250;
 
 export class PageSound {
     constructor() {
@@ -13,6 +17,9 @@ export class PageSound {
         this.waiting = [];
         this.failed = false;
         this.paused = false;
+        this.soundingUntil = 0;
+        this.leftWhenPaused = 0;
+        this.idleTimer = null;
     }
 
     start() {
@@ -43,21 +50,43 @@ export class PageSound {
         this.node = node;
         for (const tone of this.waiting) node.port.postMessage(tone);
         this.waiting = [];
-        if (this.paused) this.context.suspend();
+        this.keepRunning();
     }
 
     tone(frequency, ticks) {
+        if (!this.context || this.failed) return;
         if (this.node) this.node.port.postMessage([frequency, ticks]);
-        else if (this.context && !this.failed) this.waiting.push([frequency, ticks]);
+        else this.waiting.push([frequency, ticks]);
+        const now = performance.now();
+        this.soundingUntil = Math.max(now, this.soundingUntil) + ticks * secondsPerTick * 1000;
+        this.keepRunning();
     }
 
+    // Runs the context while tones sound and the page is not paused; suspends it after.
+    keepRunning() {
+        clearTimeout(this.idleTimer);
+        if (!this.context || this.context.state === 'closed') return;
+        const left = this.soundingUntil - performance.now();
+        if (this.paused || left + idleAfterMs <= 0) {
+            if (this.context.state === 'running') this.context.suspend();
+            return;
+        }
+        if (this.context.state !== 'running') this.context.resume();
+        this.idleTimer = setTimeout(() => this.keepRunning(), left + idleAfterMs);
+    }
+
+    // The tones still to sound wait with the page.
     pause() {
+        if (this.paused) return;
         this.paused = true;
-        if (this.context?.state === 'running') this.context.suspend();
+        this.leftWhenPaused = Math.max(0, this.soundingUntil - performance.now());
+        this.keepRunning();
     }
 
     resume() {
+        if (!this.paused) return;
         this.paused = false;
-        if (this.context && this.context.state !== 'closed') this.context.resume();
+        this.soundingUntil = performance.now() + this.leftWhenPaused;
+        this.keepRunning();
     }
 }

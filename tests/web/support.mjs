@@ -169,3 +169,26 @@ export async function playToCapture(page, timeout = 30000) {
 }
 
 export const gameShown = (shot) => shot.rows[21].includes('Sterren :');
+
+// A score file whose sixth place any game beats.
+export const lowTable = scoreFile([
+    ['Sterrenvanger', 148], ['Maanwandelaar', 120], ['Nachtuil', 96], ['Vallende Ster', 74],
+    ['Poolster', 50], ['Beginneling', -1],
+]);
+
+// Leaves the box alone until 170 stars stand; returns at the game-over prompt.
+export async function playFullGame(page) {
+    await page.keyboard.press('1');
+    await waitForScreen(page, gameShown, 'the game screen');
+    return waitForScreen(page, showsText('Druk op een toets'), 'the game-over prompt', 180000);
+}
+
+// Types a character the test keyboard layout lacks (é) as a real key press of
+// the browser's input, the way a keyboard with that key sends it.
+export async function pressCharacter(page, character) {
+    const input = await page.context().newCDPSession(page);
+    const key = { key: character, text: character, unmodifiedText: character };
+    await input.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
+    await input.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
+    await input.detach();
+}

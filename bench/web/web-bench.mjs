@@ -1,0 +1,131 @@
+#!/usr/bin/env node
+// The web page's benchmark (the web part of `make bench`): the built site in
+// Debian's headless Chromium. Measures the time from the start of the load to
+// the complete title screen, the CPU of the page's renderer process (and of
+// Chromium's audio service beside it) at the main menu and in a game left
+// alone, and the bytes the page loads, gzipped.
+// Usage: node bench/web/web-bench.mjs [site folder] [seconds per CPU figure]
+import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { createSiteServer } from '../../tests/web/site-server.mjs';
+import { chromiumFlags, chromiumPath } from '../../tests/web/support.mjs';
+
+const site = process.argv[2] ?? 'build-web/site';
+const cpuSeconds = Number(process.argv[3] ?? 20);
+const loads = 5;
+const ticksPerSecond = 100; // USER_HZ of /proc/<pid>/stat
+
+function processes() {
+    const found = [];
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            // Chromium's child processes rewrite their command line into one string.
+            const cmdline = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0').join(' ');
+            const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            found.push({ pid: Number(entry), ppid: Number(fields[1]), cmdline,
+                         cpu: Number(fields[11]) + Number(fields[12]) });
+        } catch {
+            // gone meanwhile
+        }
+    }
+    return found;
+}
+
+// The browser's renderer and audio service processes: descendants of the one
+// started with this profile.
+function browserProcesses(profile) {
+    const all = processes();
+    const root = all.find((p) => p.cmdline.includes(`--user-data-dir=${profile}`) &&
+                                 !p.cmdline.includes('--type='));
+    const family = new Set([root?.pid]);
+    let grown = true;
+    while (grown) {
+        grown = false;
+        for (const p of all) {
+            if (!family.has(p.pid) && family.has(p.ppid)) {
+                family.add(p.pid);
+                grown = true;
+            }
+        }
+    }
+    const members = all.filter((p) => family.has(p.pid));
+    return {
+        renderers: members.filter((p) => p.cmdline.includes('--type=renderer')),
+        audio: members.filter((p) => p.cmdline.includes('audio.mojom')),
+    };
+}
+
+function cpuOf(list) {
+    return list.reduce((sum, p) => sum + p.cpu, 0);
+}
+
+// CPU of the renderers and of the audio service over the time, in % of one core.
+async function cpuOver(profile, seconds) {
+    const before = browserProcesses(profile);
+    const start = performance.now();
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const after = browserProcesses(profile);
+    const elapsed = (performance.now() - start) / 1000;
+    const percent = (b, a) => (100 * (cpuOf(a) - cpuOf(b))) / ticksPerSecond / elapsed;
+    return { renderer: percent(before.renderers, after.renderers), audio: percent(before.audio, after.audio) };
+}
+
+const titleComplete = () => {
+    const shot = window.triovang?.screen();
+    const text = shot?.rows.join('\n') ?? '';
+    return text.includes('[Esc] = Einde') && text.includes('██████') ? performance.now() : false;
+};
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const server = await createSiteServer(site);
+const profile = mkdtempSync(join(tmpdir(), 'triovang-bench-'));
+const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, args: chromiumFlags,
+    viewport: { width: 1280, height: 800 },
+});
+try {
+    const page = await context.newPage();
+    const titles = [];
+    for (let i = 0; i < loads; ++i) {
+        server.served.length = 0;
+        await page.goto(server.url);
+        const done = await page.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
+        titles.push((await done.jsonValue()) / 1000);
+    }
+    const bytes = server.served.reduce((sum, file) => sum + file.bytes, 0);
+    const gzipped = server.served.reduce(
+        (sum, file) => sum + gzipSync(readFileSync(join(site, file.path === '/' ? 'index.html' : file.path))).length, 0);
+
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
+    await page.waitForTimeout(1000);
+    const menu = await cpuOver(profile, cpuSeconds);
+    await page.keyboard.press('1');
+    await page.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
+    await page.waitForTimeout(1000);
+    const game = await cpuOver(profile, cpuSeconds);
+
+    const row = (figure, unit, value, target) => console.log(`| ${figure} | ${unit} | ${value} | ${target} |`);
+    console.log(`\nWeb page in headless Chromium (${(await context.browser()?.version()) ?? 'chromium'}), ` +
+                `${loads} loads, CPU over ${cpuSeconds} s each\n`);
+    console.log('| figure | unit | web page | target |');
+    console.log('|---|---|---|---|');
+    row('load to full title screen, median (min-max)', 's',
+        `${median(titles).toFixed(3)} (${Math.min(...titles).toFixed(3)}-${Math.max(...titles).toFixed(3)})`, '≤ 1.5');
+    row('CPU, main menu left alone: renderer (audio service)', '% of one core',
+        `${menu.renderer.toFixed(2)} (${menu.audio.toFixed(2)})`, '≤ 2');
+    row('CPU, game left alone: renderer (audio service)', '% of one core',
+        `${game.renderer.toFixed(2)} (${game.audio.toFixed(2)})`, '≤ 1');
+    row('page loaded: files / bytes / gzipped', 'bytes',
+        `${server.served.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
+} finally {
+    await context.close();
+    await server.close();
+    rmSync(profile, { recursive: true, force: true });
+}
