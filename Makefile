@@ -59,9 +59,10 @@ fuzz: test-fuzz-smoke
 	    $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
 	done
 
-bench: build
+bench: build web
 	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
+	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
 
 package: build
 	@cd $(BUILD) && cpack -G DEB

@@ -26,6 +26,8 @@ test('without browser storage a save gives the disk-error box', { timeout: 30000
         await page.keyboard.press('Enter');
         await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score entry');
         await page.waitForTimeout(1000);
+        await page.keyboard.press('A');
+        await waitForScreen(page, (s) => s.rows.some((row) => /6\.\s+A\s/.test(row)), 'the typed name', 3000);
         await page.keyboard.press('Enter');
         const box = await waitForScreen(page, showsText('Disk fout'), 'the disk-error box');
         assert.ok(box.rows.join('\n').includes('(Druk op een toets)'));
