@@ -8,10 +8,10 @@
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRows.h"
 #include "scores/ScoreTableScreen.h"
-#include "state/ProgramState.h"
-#include "textentry/FieldEditor.h"
 #include "ui/ScoreWindow.h"
+#include "state/ProgramState.h"
 #include "ui/StarfieldHeader.h"
+#include "textentry/FieldEditor.h"
 
 namespace triovang {
 namespace {
