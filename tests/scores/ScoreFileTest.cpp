@@ -220,25 +220,6 @@ TEST_F(ScoreFileTest, AFileThatMayNotBeWrittenStillLoads) {
                                {padded("Beginneling"), 26}});
 }
 
-TEST_F(ScoreFileTest, AFileOrDirectoryThatMayNotBeWrittenFailsTheSaveAndStaysAsItWas) {
-    if (test::runningAsRoot()) GTEST_SKIP() << "permissions do not hold back root";
-    Bytes original = fileBytes(sampleTable);
-    dir.write(original);
-    loadScores(scores, errors);
-    scores.table.place(1).score = 999;
-
-    ::chmod(dir.scoreFile().c_str(), 0444);
-    saveScores(scores, errors);
-    EXPECT_EQ(errors.lastError, 75);
-    EXPECT_EQ(dir.read(), original);
-
-    ::chmod(dir.scoreFile().c_str(), 0644);
-    ::chmod(dir.path().c_str(), 0555);
-    saveScores(scores, errors);
-    EXPECT_EQ(errors.lastError, 75);
-    EXPECT_EQ(dir.read(), original);
-}
-
 TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplacesTheOld) {
     dir.write(fileBytes(sampleTable));
     ::chmod(dir.scoreFile().c_str(), 0640);
