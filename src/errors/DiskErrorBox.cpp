@@ -4,7 +4,9 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
+#include "ui/KeyInput.h"
 #include "ui/ScoreWindow.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -29,11 +31,6 @@ const char* messageFor(ErrorCode code) {
     return diskFaultLine;
 }
 
-void flushKeys(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
@@ -43,14 +40,10 @@ void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
     console.setColour(boxForeground, boxBackground);
     blankScoreWindow(console);
     drawScoreTitle(console, boxTitleColumn);
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        console.locate(boxTopRow + i, boxColumn, 0);
-        console.printText(cp437(lines[i]));
-        console.printNewLine();
-    }
-    flushKeys(console);
-    while (console.pollKey().empty()) {
-    }
+    printBlock(console, {boxTopRow, boxColumn, {boxForeground, boxBackground}}, lines,
+               LineEnds::newLine);
+    console.flushKeys();
+    waitForKey(console);
 }
 
 }  // namespace triovang

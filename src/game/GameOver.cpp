@@ -3,6 +3,8 @@
 #include <array>
 
 #include "console/Console.h"
+#include "ui/KeyInput.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -26,32 +28,15 @@ constexpr NoticeLines pressKeyLines = {
     "                     ",
 };
 
-void printNotice(Console& console, const NoticeLines& lines) {
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        console.locate(noticeFirstRow + i, noticeColumn, 0);
-        console.printText(lines[i]);
-    }
-}
-
-void emptyKeyQueue(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
-void waitForKey(Console& console) {
-    while (console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showGameOver(Console& console) {
-    console.setColour(gameOverForeground, noticeBackground);
-    printNotice(console, gameOverLines);
+    printBlock(console, {noticeFirstRow, noticeColumn, {gameOverForeground, noticeBackground}},
+               gameOverLines);
     console.waitSeconds(gameOverSeconds);
-    emptyKeyQueue(console);
-    console.setColour(pressKeyForeground, noticeBackground);
-    printNotice(console, pressKeyLines);
+    console.flushKeys();
+    printBlock(console, {noticeFirstRow, noticeColumn, {pressKeyForeground, noticeBackground}},
+               pressKeyLines);
     waitForKey(console);
 }
 

@@ -9,6 +9,7 @@
 #include "game/Capture.h"
 #include "game/CatchBox.h"
 #include "game/StarPlacement.h"
+#include "ui/KeyInput.h"
 
 namespace triovang {
 namespace {
@@ -45,7 +46,7 @@ bool handleGameKey(Console& console, GameState& game) {
         shiftCatchBox(console, game, *direction);
         return true;
     }
-    refuseBeep(console);
+    refuseKey(console);
     return false;
 }
 
@@ -68,10 +69,6 @@ bool runPlayLoop(Console& console, GameState& game) {
     while (!runPlayPass(console, game)) {
     }
     return game.gameKey == keys::escape;
-}
-
-void refuseBeep(Console& console) {
-    console.soundTone(200, 1);
 }
 
 }  // namespace triovang

@@ -17,7 +17,4 @@ bool runPlayLoop(Console& console, GameState& game);
 // One pass of the loop; true when the loop ends after it.
 bool runPlayPass(Console& console, GameState& game);
 
-// The answer to a key the game does not take.
-void refuseBeep(Console& console);
-
 }  // namespace triovang

@@ -8,10 +8,10 @@
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRows.h"
 #include "scores/ScoreTableScreen.h"
-#include "ui/ScoreWindow.h"
 #include "state/ProgramState.h"
-#include "ui/StarfieldHeader.h"
 #include "textentry/FieldEditor.h"
+#include "ui/ScoreWindow.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -54,7 +54,7 @@ void typeNewNames(Console& console, ScoreTable& table) {
         if (!isNewEntry(place)) continue;
         place.name = std::string(scoreNameLength, ' ');
         console.setColour(entryForeground, entryBackground);
-        console.locate(scoreRowOf(p), scoreNameColumn, 0);
+        console.locate(scoreRowOf(p), scoreNameColumn, false);
         KeyCode exitKey = 0;
         editField(console, static_cast<std::int16_t>(scoreRowOf(p)), scoreNameColumn,
                   scoreNameLength, place.name, exitKey, nameExitMask);

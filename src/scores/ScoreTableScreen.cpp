@@ -14,11 +14,6 @@ constexpr int promptRow = 22;
 constexpr int promptColumn = 31;
 constexpr const char* promptText = "Druk op een toets";
 
-void flushKeys(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
-}
-
 }  // namespace
 
 void showScoreTable(Console& console, const ScoreTable& table) {
@@ -26,10 +21,10 @@ void showScoreTable(Console& console, const ScoreTable& table) {
     blankScoreWindow(console);
     drawScoreTitle(console, scoreTitleColumn);
     for (int p = 1; p <= scorePlaces; ++p) drawScoreRow(console, p, table.place(p), true);
-    console.locate(promptRow, promptColumn, 0);
+    console.locate(promptRow, promptColumn, false);
     console.printText(promptText);
     console.printNewLine();
-    flushKeys(console);
+    console.flushKeys();
     while (console.pollKey().empty()) twinkleStars(console);
 }
 

@@ -6,6 +6,8 @@
 #include "console/Keys.h"
 #include "screens/TitleAnimation.h"
 #include "screens/TitleBanner.h"
+#include "ui/ClearedEnd.h"
+#include "ui/KeyInput.h"
 #include "ui/StarfieldHeader.h"
 
 namespace triovang {
@@ -24,45 +26,32 @@ constexpr int quitRow = 25;
 constexpr int quitColumn = 34;
 constexpr int quitForeground = 7;
 constexpr const char* quitText = "[Esc] = Einde";
-constexpr int refusalFrequency = 200;
-constexpr double refusalTicks = 1;
 
 // Everything but the credit line, which the first animation step draws.
 void drawTitleScreen(Console& console) {
     drawStarfieldHeader(console);
     console.setColour(titleForeground, titleBackground);
     drawTitleBanner(console);
-    console.locate(upperLineRow, 1, 0);
+    console.locate(upperLineRow, 1, false);
     console.printText(console.repeatChar(lineLength, lineCode));
-    console.locate(lowerLineRow, 1, 0);
+    console.locate(lowerLineRow, 1, false);
     console.printText(console.repeatChar(lineLength, lineCode));
-    console.locate(promptRow, promptColumn, 0);
+    console.locate(promptRow, promptColumn, false);
     console.printText(promptText);
     console.setColour(quitForeground, titleBackground);
-    console.locate(quitRow, quitColumn, 0);
+    console.locate(quitRow, quitColumn, false);
     console.printText(quitText);
     console.setColour(titleForeground, titleBackground);
-}
-
-void discardWaitingKeys(Console& console) {
-    while (!console.pollKey().empty()) {
-    }
 }
 
 // Takes every key waiting, beeping once for each that is neither Space nor Esc.
 std::string readTitleKey(Console& console) {
     std::string key = console.pollKey();
     while (!key.empty() && key != keys::space && key != keys::escape) {
-        console.soundTone(refusalFrequency, refusalTicks);
+        refuseKey(console);
         key = console.pollKey();
     }
     return key;
-}
-
-[[noreturn]] void endWithClearedScreen(Console& console) {
-    console.setColour(7, 0);
-    console.clearScreen();
-    console.endProgram();
 }
 
 }  // namespace
@@ -70,7 +59,7 @@ std::string readTitleKey(Console& console) {
 void showTitleScreen(Console& console) {
     drawTitleScreen(console);
     CreditPositions positions;
-    discardWaitingKeys(console);
+    console.flushKeys();
     std::string key = console.pollKey();
     while (key != keys::space) {
         key = readTitleKey(console);

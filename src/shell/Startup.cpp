@@ -12,17 +12,12 @@
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"
 #include "state/ProgramState.h"
+#include "ui/ClearedEnd.h"
 
 namespace triovang {
 namespace {
 
 constexpr double startupPassSeconds = 0.3;
-
-[[noreturn]] void endWithClearedScreen(Console& console) {
-    console.setColour(7, 0);
-    console.clearScreen();
-    console.endProgram();
-}
 
 void showHighScores(Console& console, ProgramState& state) {
     loadScores(state.scores, state.errors);
@@ -78,7 +73,7 @@ void runMenuChoice(Console& console, ProgramState& state) {
 
 void runMainLoop(Console& console, ProgramState& state) {
     while (true) {
-        showMainMenu(console, state);
+        state.menuChoice = showMainMenu(console);
         runMenuChoice(console, state);
     }
 }
