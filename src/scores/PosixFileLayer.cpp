@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "scores/FilePath.h"
@@ -25,7 +27,15 @@ constexpr int maxLinkHops = 40;
 constexpr int maxNameTries = 100;
 constexpr std::size_t temporarySuffixLength = 6;
 constexpr time_t leftoverAge = 60;
-constexpr char nameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view upperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view lowerCase = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view digits = "0123456789";
+constexpr std::string_view nameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Our temporary names start with a capital, a small letter and a digit, which names that
+// people give their copies ("TRIOVANG.HS.backup") seldom do: only such names are removed.
+constexpr std::array<std::string_view, temporarySuffixLength> suffixAlphabets = {
+    upperCase, lowerCase, digits, nameCharacters, nameCharacters, nameCharacters};
 
 ErrorCode lastSystemError() {
     return errorCodeFromErrno(errno);
@@ -48,9 +58,9 @@ std::string temporarySuffix(int attempt) {
                          (static_cast<std::uint64_t>(::getpid()) << 40) ^
                          (static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15u);
     std::string suffix;
-    for (std::size_t i = 0; i < temporarySuffixLength; ++i) {
+    for (std::string_view alphabet : suffixAlphabets) {
         bits = bits * 6364136223846793005u + 1442695040888963407u;
-        suffix += nameCharacters[(bits >> 33) % (sizeof nameCharacters - 1)];
+        suffix += alphabet[(bits >> 33) % alphabet.size()];
     }
     return suffix;
 }
@@ -124,11 +134,12 @@ struct DirectoryCloser {
 bool isTemporaryName(const std::string& name, const std::string& namePrefix) {
     if (name.size() != namePrefix.size() + temporarySuffixLength) return false;
     if (name.compare(0, namePrefix.size(), namePrefix) != 0) return false;
-    return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(namePrefix.size()), name.end(), [](char c) {
-            return std::find(std::begin(nameCharacters), std::end(nameCharacters) - 1, c) !=
-                   std::end(nameCharacters) - 1;
-        });
+    for (std::size_t i = 0; i < temporarySuffixLength; ++i) {
+        if (suffixAlphabets[i].find(name[namePrefix.size() + i]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // O_NONBLOCK, so that a FIFO or a device cannot hold the program in open; only then is the
@@ -222,12 +233,18 @@ ErrorCode PosixFileLayer::createTemporary(const std::string& directory,
     }
     if (!unnamedFilesUnsupported(errno)) return lastSystemError();
 #endif
-    std::string pattern = directory + "/" + namePrefix + "XXXXXX";
-    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (named < 0) return lastSystemError();
-    file = named;
-    path = pattern;
-    return errorCodes::none;
+    for (int attempt = 0; attempt < maxNameTries; ++attempt) {
+        const std::string candidate = directory + "/" + namePrefix + temporarySuffix(attempt);
+        const int named = retried(
+            [&] { return ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
+        if (named >= 0) {
+            file = named;
+            path = candidate;
+            return errorCodes::none;
+        }
+        if (errno != EEXIST) return lastSystemError();
+    }
+    return errorCodeFromErrno(EEXIST);
 }
 
 ErrorCode PosixFileLayer::linkTemporary(FileHandle file, const std::string& pathPrefix,

@@ -390,10 +390,10 @@ TEST(ScoreFileSafetyTest, WhateverTheDirectoryHoldsTheGameNeitherHangsNorLosesSc
 TEST(ScoreFileSafetyTest, ASaveRemovesOldLeftoversOfSavesCutShortAndNothingElse) {
     test::ScoreDirectory dir;
     dir.write(fileBytes(oldTable));
-    const std::vector<std::string> old = {"TRIOVANG.HS.Ab12Cd", "TRIOVANG.HS.zzzzzz"};
-    const std::vector<std::string> kept = {"TRIOVANG.HS.Xy98Zw", "TRIOVANG.HS.bak",
-                                           "TRIOVANG.HS.Ab12Cd7", "TRIOVANG.HS.Ab-2Cd",
-                                           "TRIOVANG.HX.Ab12Cd"};
+    const std::vector<std::string> old = {"TRIOVANG.HS.Ab12Cd", "TRIOVANG.HS.Zz9zzz"};
+    const std::vector<std::string> kept = {
+        "TRIOVANG.HS.Xy98Zw",  "TRIOVANG.HS.bak",    "TRIOVANG.HS.backup", "TRIOVANG.HS.zzzzzz",
+        "TRIOVANG.HS.Ab12Cd7", "TRIOVANG.HS.Ab-2Cd", "TRIOVANG.HX.Ab12Cd"};
     const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
     const timespec times[2] = {twoMinutesAgo, twoMinutesAgo};
     for (const std::string& name : old) {
