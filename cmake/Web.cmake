@@ -31,8 +31,7 @@ set_target_properties(triovang_web PROPERTIES OUTPUT_NAME triovang SUFFIX .js
 target_link_options(triovang_web PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
     -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createTriovang -sENVIRONMENT=web
-    -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0
-    -lidbfs.js)
+    -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0)
 
 # The synthesiser on its own, for the audio worklet: no runtime, no imports it needs.
 add_executable(triovang_tones src/console/web/ToneWorklet.cpp src/console/ToneSynth.cpp

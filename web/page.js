@@ -41,7 +41,7 @@ const bridge = {
         state = 'ended';
         showRestartLine();
     },
-    openScores: (FS, IDBFS) => storage.open(FS, IDBFS),
+    openScores: (FS) => storage.open(FS),
     saveScores: (FS) => storage.save(FS),
 };
 

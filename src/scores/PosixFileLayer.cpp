@@ -49,6 +49,25 @@ auto retried(Call call) {
     return result;
 }
 
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+off_t seekData(FileHandle file, off_t from) {
+    return ::lseek(file, from, SEEK_DATA);
+}
+off_t seekHole(FileHandle file, off_t from) {
+    return ::lseek(file, from, SEEK_HOLE);
+}
+#else
+// A C library without hole seeks answers as a file system without holes does.
+off_t seekData(FileHandle, off_t) {
+    errno = EINVAL;
+    return -1;
+}
+off_t seekHole(FileHandle, off_t) {
+    errno = EINVAL;
+    return -1;
+}
+#endif
+
 // Six name characters that differ from one try to the next and from one process to another.
 std::string temporarySuffix(int attempt) {
     timespec now{};
@@ -85,6 +104,18 @@ bool kernelCopyUnsupported(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web page's C library declares the kernel copy but has none: the buffer copies.
+ssize_t kernelCopy(FileHandle, off_t*, FileHandle, off_t*, std::size_t) {
+    errno = ENOSYS;
+    return -1;
+}
+#else
+ssize_t kernelCopy(FileHandle from, off_t* in, FileHandle to, off_t* out, std::size_t length) {
+    return ::copy_file_range(from, in, to, out, length, 0);
+}
+#endif
+
 ErrorCode copyThroughBuffer(FileHandle from, FileHandle to, off_t offset, off_t length) {
     std::vector<std::uint8_t> buffer(copyChunk);
     while (length > 0) {
@@ -113,8 +144,7 @@ ErrorCode copyRange(FileHandle from, FileHandle to, off_t offset, off_t length) 
     while (length > 0) {
         const std::size_t want =
             std::min<std::size_t>(kernelCopyChunk, static_cast<std::size_t>(length));
-        const ssize_t copied =
-            retried([&] { return ::copy_file_range(from, &in, to, &out, want, 0); });
+        const ssize_t copied = retried([&] { return kernelCopy(from, &in, to, &out, want); });
         if (copied < 0 && kernelCopyUnsupported(errno)) {
             return copyThroughBuffer(from, to, in, length);
         }
@@ -287,14 +317,14 @@ ErrorCode PosixFileLayer::copyTail(FileHandle from, FileHandle to, std::uint64_t
     off_t position = static_cast<off_t>(offset);
     if (end <= position) return errorCodes::none;
     while (position < end) {
-        off_t data = ::lseek(from, position, SEEK_DATA);
+        off_t data = seekData(from, position);
         off_t hole = end;
         if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
         if (data < 0 && errno != EINVAL) return lastSystemError();
         if (data < 0) {
             data = position;  // a file system without holes: all of it is data
         } else {
-            hole = ::lseek(from, data, SEEK_HOLE);
+            hole = seekHole(from, data);
             if (hole < 0) return lastSystemError();
         }
         if (data >= end) break;

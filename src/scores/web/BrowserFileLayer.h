@@ -1,7 +1,8 @@
 // The score file's operations in a web page: the files of the page's file
-// system, kept in the browser's storage. A flush of the directory returns once
-// the storage holds what the directory holds, so a save is kept before the game
-// goes on; storage that is unavailable or full fails it with an error code.
+// system, kept in the browser's storage. A flush returns once the storage
+// holds what the folder holds (all of it, or on a failure what it held
+// before), so a save is kept before the game goes on; storage that is
+// unavailable or full fails the flush with an error code.
 #pragma once
 
 #include "scores/PosixFileLayer.h"
@@ -10,6 +11,7 @@ namespace triovang {
 
 class BrowserFileLayer : public PosixFileLayer {
   public:
+    ErrorCode flushToDisk(FileHandle file) override;
     ErrorCode flushDirectory(const std::string& directory) override;
 };
 
