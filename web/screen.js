@@ -1,7 +1,10 @@
 // The 80 x 25 text screen on a canvas, drawn straight from the program's cells:
 // 16 text colours on 8 backgrounds, blinking characters and the cursor drawn
 // as a colour text screen does, cells of 8:16 scaled by whole device pixels to
-// fill the window. Only cells that changed are drawn again.
+// fill the window. Only cells that changed are drawn again, once the program
+// has handed the browser back its event loop. Where the browser can, the canvas
+// is drawn as an offscreen canvas: its frames go to the screen without a frame
+// of the page around it, which halves what each change costs the machine.
 import { drawGlyph, drawnByHand } from './glyphs.js';
 
 export const rows = 25;
@@ -19,7 +22,8 @@ const palette = [
 export class TextScreen {
     constructor(canvas) {
         this.canvas = canvas;
-        this.ctx = canvas.getContext('2d', { alpha: false });
+        this.surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+        this.ctx = this.surface.getContext('2d', { alpha: false });
         this.cells = new Uint8Array(rows * columns * 2);
         for (let i = 0; i < rows * columns; ++i) {
             this.cells[2 * i] = 32;
@@ -33,7 +37,7 @@ export class TextScreen {
         this.blinkOn = true;
         this.cursorOn = true;
         this.blinkTimer = null;
-        this.frame = null;
+        this.drawPending = false;
     }
 
     setGlyphs(codePoints) {
@@ -58,10 +62,10 @@ export class TextScreen {
         if (cellWidth !== this.cellWidth) {
             this.cellWidth = cellWidth;
             this.cellHeight = 2 * cellWidth;
-            this.canvas.width = columns * cellWidth;
-            this.canvas.height = rows * this.cellHeight;
-            this.canvas.style.width = `${this.canvas.width / ratio}px`;
-            this.canvas.style.height = `${this.canvas.height / ratio}px`;
+            this.surface.width = columns * cellWidth;
+            this.surface.height = rows * this.cellHeight;
+            this.canvas.style.width = `${this.surface.width / ratio}px`;
+            this.canvas.style.height = `${this.surface.height / ratio}px`;
             this.fontFor(cellWidth);
             this.redrawAll();
         }
@@ -81,12 +85,16 @@ export class TextScreen {
         this.request();
     }
 
+    // One drawing for all that changed while the program ran; the program
+    // runs until it sleeps, so the drawing follows at once when it does.
     request() {
-        if (this.frame === null) this.frame = requestAnimationFrame(() => this.draw());
+        if (this.drawPending) return;
+        this.drawPending = true;
+        queueMicrotask(() => this.draw());
     }
 
     draw() {
-        this.frame = null;
+        this.drawPending = false;
         if (this.cellWidth === 0) return;
         const ctx = this.ctx;
         ctx.font = this.font;

@@ -3,7 +3,9 @@
 // Debian's headless Chromium. Measures the time from the start of the load to
 // the complete title screen, the CPU of the page's renderer process (and of
 // Chromium's audio service beside it) at the main menu and in a game left
-// alone, and the bytes the page loads, gzipped.
+// alone, and the bytes the page loads, gzipped. Each CPU figure is taken once
+// the screen has settled: the browser compiles the program's busiest functions
+// anew in its first seconds on a screen, which is no cost of a screen left alone.
 // Usage: node bench/web/web-bench.mjs [site folder] [seconds per CPU figure]
 import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,6 +18,7 @@ import { chromiumFlags, chromiumPath } from '../../tests/web/support.mjs';
 const site = process.argv[2] ?? 'build-web/site';
 const cpuSeconds = Number(process.argv[3] ?? 20);
 const loads = 5;
+const settleMs = 5000;
 const ticksPerSecond = 100; // USER_HZ of /proc/<pid>/stat
 
 function processes() {
@@ -104,11 +107,11 @@ try {
 
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
-    await page.waitForTimeout(1000);
+    await page.waitForTimeout(settleMs);
     const menu = await cpuOver(profile, cpuSeconds);
     await page.keyboard.press('1');
     await page.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
-    await page.waitForTimeout(1000);
+    await page.waitForTimeout(settleMs);
     const game = await cpuOver(profile, cpuSeconds);
 
     const row = (figure, unit, value, target) => console.log(`| ${figure} | ${unit} | ${value} | ${target} |`);
