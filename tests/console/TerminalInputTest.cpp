@@ -69,6 +69,26 @@ TEST_F(TerminalInputTest, LoneEscBecomesTheEscKeyOnlyAfterTheTimeout) {
     EXPECT_EQ(takeAll(), std::vector<std::string>{keys::escape});
 }
 
+// What was typed while the keys are dropped never reaches the queue, not even the end
+// of a sequence begun then; keys queued before stay, and keys typed afterwards come.
+TEST_F(TerminalInputTest, DroppedBytesMakeNoKeysAndLeaveTheQueueAsItWas) {
+    double now = steadySeconds();
+    type("a");
+    input_->readAvailable(now);
+    type("\x1b\x1b[B");
+    input_->dropAvailable(now);
+    type("[A");
+    input_->dropAvailable(now);
+    type("\x1b");
+    input_->dropAvailable(now);
+    type("[Bz");
+    input_->readAvailable(now);
+    EXPECT_EQ(takeAll(), (std::vector<std::string>{"a", "[", "B", "z"}));
+    type("\x1b[A");
+    input_->readAvailable(now);
+    EXPECT_EQ(takeAll(), std::vector<std::string>{keys::up});
+}
+
 TEST_F(TerminalInputTest, SleepEndsWhenAKeyByteIsWaiting) {
     type("x");
     double deadline = steadySeconds() + 30;

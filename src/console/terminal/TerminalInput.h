@@ -21,6 +21,9 @@ class TerminalInput {
 
     // Reads and decodes every byte that has arrived; nowSeconds is steady time.
     void readAvailable(double nowSeconds);
+    // Reads every byte that has arrived and throws away the keys they make and any
+    // unfinished sequence; the queue keeps what it held.
+    void dropAvailable(double nowSeconds);
     // Sleeps until input, a byte on wakeFd (-1: none) or deadlineSeconds of steady time.
     void sleepUntil(double deadlineSeconds, int wakeFd);
 
@@ -31,6 +34,7 @@ class TerminalInput {
     bool closed() const { return closed_; }
 
   private:
+    std::string readArrived();
     void queue(std::string key);
 
     int fd_;
