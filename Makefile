@@ -4,19 +4,28 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-asan test-fuzz-smoke fuzz bench package clean
+.PHONY: deps deps-run configure build run test test-unit test-asan test-fuzz-smoke fuzz bench package clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
+# Playing needs the compiler, CMake and the terminfo and SDL2 headers, nothing more.
+deps-run:
+	@bash scripts/install-deps.sh run
+
+# The developers' build: every test, warnings as errors.
 configure: deps
-	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=ON -DTRIOVANG_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Builds the game alone; a build directory that is not there yet is set up as a
+# player's (no tests, no warnings as errors), one that `make test` made is used as it is.
 # The run directory keeps its score file; it is created from the delivered one only when absent.
-run: build
+run: deps-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=OFF -DTRIOVANG_WERROR=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang
 	@mkdir -p $(RUN_DIR)
 	@[ -e $(RUN_DIR)/TRIOVANG.HS ] || cp data/TRIOVANG.HS $(RUN_DIR)/TRIOVANG.HS
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/triovang
@@ -48,8 +57,10 @@ bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# A packager's build: Release for /usr, hardened, stripped (see scripts/build-package.sh).
+package:
+	@bash scripts/install-deps.sh package
+	@bash scripts/build-package.sh build-package
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

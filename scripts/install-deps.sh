@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmark need,
-# only those that are missing. Elsewhere it names them and stops.
+# Installs the Debian packages that a set of targets needs, only those that are
+# missing. Elsewhere it names them and stops.
+#   install-deps.sh run       what building and playing the game needs (`make run`)
+#   install-deps.sh package   that and what building the .deb needs (`make package`)
+#   install-deps.sh [test]    everything: the tests, the package check, the benchmark
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev
-          libbenchmark-dev tmux python3 clang libclang-rt-dev locales dpkg-dev file bastet)
+run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
+package_packages=(dpkg-dev file)
+test_packages=(googletest libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-dev
+               locales lintian util-linux bastet)
+
+case ${1:-test} in
+    run) packages=("${run_packages[@]}") ;;
+    package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [run|package|test]" >&2
+        exit 2
+        ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This system has no apt-get. Install these packages (or their equivalents) by hand:" >&2
