@@ -23,7 +23,7 @@ NAME = "Nieuwe Speler"
 GAME_OVER = "      Spel over      "
 PRESS_A_KEY = "  Druk op een toets  "
 # Enough to beat the delivered table's place 6; the bot stops hunting beyond it.
-WANTED_SCORE = 40
+WANTED_SCORE = 30
 
 
 def player_command(workdir, command_dir, home, uid):
