@@ -8,8 +8,8 @@ set -euo pipefail
 
 run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
 package_packages=(dpkg-dev file)
-test_packages=(googletest libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-dev
-               locales lintian util-linux bastet)
+test_packages=(googletest libgtest-dev tmux python3 clang libclang-rt-dev locales lintian
+               util-linux bastet)
 
 case ${1:-test} in
     run) packages=("${run_packages[@]}") ;;
