@@ -63,4 +63,4 @@ package:
 	@bash scripts/build-package.sh build-package
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-package
