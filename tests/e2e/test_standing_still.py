@@ -90,12 +90,12 @@ def esc_at_the_title_notice(program, data_dir):
 
 
 def ctrl_c_at_the_notice(program, data_dir):
-    with Session(program, FIXTURE) as session:
+    # The program as a shell's job, so that Ctrl+C reaches the program alone.
+    with Session(program, FIXTURE, in_shell=True) as session:
         session.title_to_menu()
         too_small(session, "the menu")
         session.send("C-c")
-        session.resize(80, 25)
-        check_left_clean(session, "Ctrl+C at the notice", 128 + signal.SIGINT)
+        check_left_clean(session, "Ctrl+C at the notice", 128 + signal.SIGINT, cleared=False)
 
 
 if __name__ == "__main__":
