@@ -5,6 +5,7 @@
 
 #include "console/Cp437.h"
 #include "console/Keys.h"
+#include "console/Utf8.h"
 
 namespace triovang {
 namespace {
@@ -266,41 +267,14 @@ Step decodeEscape(std::string_view bytes) {
     return dropped(1 + altKey.length);
 }
 
-// The length a UTF-8 lead byte announces and the range its first continuation
-// byte must lie in (which rules out overlong forms and surrogates); 0 when invalid.
-struct Utf8Lead {
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-};
-
-Utf8Lead utf8Lead(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return {2};
-    if (lead == 0xE0) return {3, 0xA0};
-    if (lead == 0xED) return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF) return {3};
-    if (lead == 0xF0) return {4, 0x90};
-    if (lead == 0xF4) return {4, 0x80, 0x8F};
-    if (lead >= 0xF1 && lead <= 0xF3) return {4};
-    return {};
-}
-
 // A typed character as its code page 437 byte; one the code page lacks is dropped.
 Step decodeUtf8(std::string_view bytes) {
-    Utf8Lead lead = utf8Lead(byteAt(bytes, 0));
-    if (lead.length == 0) return dropped(1);
-    char32_t codePoint = byteAt(bytes, 0) & (0x7F >> lead.length);
-    for (std::size_t i = 1; i < lead.length; ++i) {
-        if (i == bytes.size()) return unfinished;
-        unsigned char c = byteAt(bytes, i);
-        unsigned char low = i == 1 ? lead.low : 0x80;
-        unsigned char high = i == 1 ? lead.high : 0xBF;
-        if (c < low || c > high) return dropped(i);
-        codePoint = (codePoint << 6) | (c & 0x3F);
-    }
-    auto byte = unicodeToCp437(codePoint);
-    if (!byte) return dropped(lead.length);
-    return decoded(lead.length, std::string(1, static_cast<char>(*byte)));
+    Utf8Char typed = decodeUtf8Char(bytes);
+    if (typed.status == Utf8Char::Status::unfinished) return unfinished;
+    if (typed.status == Utf8Char::Status::invalid) return dropped(typed.length);
+    auto byte = unicodeToCp437(typed.codePoint);
+    if (!byte) return dropped(typed.length);
+    return decoded(typed.length, std::string(1, static_cast<char>(*byte)));
 }
 
 std::string singleByteKey(unsigned char c) {
