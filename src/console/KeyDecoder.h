@@ -26,6 +26,9 @@ class KeyDecoder {
     // When expire will settle the unfinished sequence; nullopt when nothing waits.
     std::optional<double> deadline() const;
 
+    // Forgets the unfinished sequence, as when the keys typed so far are thrown away.
+    void dropPending() { pending_.clear(); }
+
   private:
     std::string pending_;
     double lastByteSeconds_ = 0;

@@ -52,6 +52,12 @@ void TerminalInput::readAvailable(double nowSeconds) {
     if (auto key = decoder_.expire(nowSeconds)) queue(std::move(*key));
 }
 
+void TerminalInput::discardTyped(double nowSeconds) {
+    readAvailable(nowSeconds);
+    keys_.clear();
+    decoder_.dropPending();
+}
+
 void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {
     if (auto sequenceEnd = decoder_.deadline())
         deadlineSeconds = std::fmin(deadlineSeconds, *sequenceEnd);
