@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev
-          libbenchmark-dev tmux python3 clang libclang-rt-dev locales dpkg-dev file bastet)
+          tmux python3 clang libclang-rt-dev locales dpkg-dev file bastet)
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This system has no apt-get. Install these packages (or their equivalents) by hand:" >&2

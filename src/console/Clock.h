@@ -18,6 +18,11 @@ inline std::int64_t tickAt(double secondsSinceMidnight) {
     return ((ticks % ticksPerDay) + ticksPerDay) % ticksPerDay;
 }
 
+// The n-th boundary from a time, in seconds: where the tick count changes for the n-th time.
+inline double tickBoundaryAfter(double seconds, std::int64_t n = 1) {
+    return (std::floor(seconds * ticksPerSecond) + static_cast<double>(n)) / ticksPerSecond;
+}
+
 // The first tick of the day whose timer reading is at least this many seconds, or
 // ticksPerDay when none is. Readings are floats, so a tenth of a tick is given away:
 // the answer may be one tick early, never late.

@@ -16,7 +16,7 @@ bool validPosition(int row, int column) {
 
 }  // namespace
 
-void Console::raiseArgumentError() {
+void Console::raiseArgumentError() const {
     if (argumentError_) argumentError_(argumentErrorCode);
 }
 
@@ -47,13 +47,13 @@ void Console::locate(int row, int column) {
     changed();
 }
 
-void Console::locate(int row, int column, int cursorVisible) {
-    if (!validPosition(row, column) || cursorVisible < 0 || cursorVisible > 1) {
+void Console::locate(int row, int column, bool cursorVisible) {
+    if (!validPosition(row, column)) {
         raiseArgumentError();
         return;
     }
     screen_.moveCursor(row, column);
-    screen_.setCursorVisible(cursorVisible == 1);
+    screen_.setCursorVisible(cursorVisible);
     changed();
 }
 
@@ -78,7 +78,7 @@ void Console::printFormatted(std::string_view picture, double number) {
     printText(formatNumber(picture, number));
 }
 
-int Console::readCellChar(int row, int column) {
+int Console::readCellChar(int row, int column) const {
     if (!validPosition(row, column)) {
         raiseArgumentError();
         return 0;

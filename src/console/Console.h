@@ -27,11 +27,11 @@ class Console {
     void setColour(int foreground, int background);
     void clearScreen();
     void locate(int row, int column);
-    void locate(int row, int column, int cursorVisible);
+    void locate(int row, int column, bool cursorVisible);
     void printText(std::string_view text);
     void printNewLine();
     void printFormatted(std::string_view picture, double number);
-    int readCellChar(int row, int column);
+    int readCellChar(int row, int column) const;
     virtual std::string pollKey() = 0;
     virtual bool keyWaiting() = 0;
     // Drops every key typed so far: what the queue holds and what the backend still holds
@@ -80,7 +80,7 @@ class Console {
         present();
     }
     IdleRule& idleRule() { return idleRule_; }
-    void raiseArgumentError();
+    void raiseArgumentError() const;
 
   private:
     ScreenModel screen_;

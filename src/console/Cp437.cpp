@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/Utf8.h"
+
 namespace triovang {
 namespace {
 
@@ -54,26 +56,6 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
     return std::nullopt;
 }
 
-std::string utf8Encode(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
 std::string cp437ToUtf8(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -85,19 +67,12 @@ std::string cp437ToUtf8(std::string_view text) {
 
 std::string utf8ToCp437(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<std::uint8_t>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-        char32_t cp = length == 1   ? lead
-                      : length == 2 ? (lead & 0x1F)
-                      : length == 3 ? (lead & 0x0F)
-                                    : (lead & 0x07);
-        for (int k = 1; k < length && i + k < text.size(); ++k) {
-            cp = (cp << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-        }
-        i += length;
-        if (auto byte = unicodeToCp437(cp)) out += static_cast<char>(*byte);
+    while (!text.empty()) {
+        Utf8Char c = decodeUtf8Char(text);
+        if (c.status == Utf8Char::Status::unfinished) break;
+        text.remove_prefix(c.length);
+        if (c.status != Utf8Char::Status::complete) continue;
+        if (auto byte = unicodeToCp437(c.codePoint)) out += static_cast<char>(*byte);
     }
     return out;
 }

@@ -4,33 +4,34 @@
 
 #include <string>
 
+#include "console/ScanCodes.h"
+
 namespace triovang::keys {
 
 inline std::string extended(int scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};
 }
 
-inline const std::string none;
 inline const std::string enter = "\r";
 inline const std::string escape = "\x1b";
 inline const std::string backspace = "\b";
 inline const std::string tab = "\t";
 inline const std::string ctrlY = "\x19";
 inline const std::string space = " ";
-inline const std::string up = extended(72);
-inline const std::string down = extended(80);
-inline const std::string left = extended(75);
-inline const std::string right = extended(77);
-inline const std::string home = extended(71);
-inline const std::string end = extended(79);
-inline const std::string pageUp = extended(73);
-inline const std::string pageDown = extended(81);
-inline const std::string insert = extended(82);
-inline const std::string del = extended(83);
-inline const std::string shiftTab = extended(15);
-// F1..F10 are scan codes 59..68.
+inline const std::string up = extended(scanCodes::up);
+inline const std::string down = extended(scanCodes::down);
+inline const std::string left = extended(scanCodes::left);
+inline const std::string right = extended(scanCodes::right);
+inline const std::string home = extended(scanCodes::home);
+inline const std::string end = extended(scanCodes::end);
+inline const std::string pageUp = extended(scanCodes::pageUp);
+inline const std::string pageDown = extended(scanCodes::pageDown);
+inline const std::string insert = extended(scanCodes::insert);
+inline const std::string del = extended(scanCodes::del);
+inline const std::string shiftTab = extended(scanCodes::shiftTab);
+// F1..F10.
 inline std::string function(int n) {
-    return extended(58 + n);
+    return extended(scanCodes::f1 - 1 + n);
 }
 
 }  // namespace triovang::keys

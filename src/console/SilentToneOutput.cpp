@@ -3,13 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "console/SteadyClock.h"
+
 namespace triovang {
 namespace {
-
-double steadySeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void sleepUntil(double seconds) {
     using namespace std::chrono;

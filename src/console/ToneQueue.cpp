@@ -14,7 +14,7 @@ void ToneQueue::waitUntilEmpty() {
     changed_.wait(lock, [this] { return pendingLocked() == 0; });
 }
 
-int ToneQueue::pending() {
+int ToneQueue::pending() const {
     std::lock_guard lock(mutex_);
     return pendingLocked();
 }

@@ -22,7 +22,7 @@ class ToneQueue {
     // Returns once the consumer has ended every pushed tone.
     void waitUntilEmpty();
     // Tones waiting or sounding.
-    int pending();
+    int pending() const;
 
     // Consumer: ends the tone handed out last, if any, and hands out the oldest waiting one.
     std::optional<Tone> nextTone();
@@ -32,7 +32,7 @@ class ToneQueue {
   private:
     int pendingLocked() const { return static_cast<int>(waitingCount_) + (sounding_ ? 1 : 0); }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     // A ring of the waiting tones; no allocation on either thread.
     std::array<Tone, toneQueueCapacity> waiting_{};

@@ -36,7 +36,7 @@ bool VirtualConsole::dueKeyWaiting() const {
 
 // Just past the n-th tick boundary from now.
 double VirtualConsole::tickChange(std::int64_t n) const {
-    return (std::floor(now_ * ticksPerSecond) + static_cast<double>(n)) / ticksPerSecond + 1e-9;
+    return tickBoundaryAfter(now_, n) + 1e-9;
 }
 
 bool VirtualConsole::pollForKey() {
@@ -48,7 +48,7 @@ bool VirtualConsole::pollForKey() {
             if (!keys_.empty()) wake = std::min(wake, keys_.front().due);
             now_ = std::max(now_, wake);
         } else {
-            now_ += pollStep_;
+            now_ += pollStepSeconds;
         }
     }
     if (!dueKeyWaiting()) return false;

@@ -36,7 +36,6 @@ class VirtualConsole : public Console {
     void typeText(std::string_view text, double delaySeconds = 0);  // one key per character
     void advance(double seconds) { now_ += seconds; }
     double now() const { return now_; }
-    void setPollStep(double seconds) { pollStep_ = seconds; }
     // How empty polls pass the time: as on the terminal (the default), as there but
     // without the program's word on what is due, or as in a loop that never sleeps.
     enum class IdlePolls { asTerminal, tickByTick, busy };
@@ -64,7 +63,8 @@ class VirtualConsole : public Console {
     double tickChange(std::int64_t n) const;
 
     double now_;
-    double pollStep_ = 0.001;
+    // How far the clock moves on a poll that finds no key and may not sleep.
+    static constexpr double pollStepSeconds = 0.001;
     IdlePolls idlePolls_ = IdlePolls::asTerminal;
     std::deque<ScriptedKey> keys_;
     std::vector<ToneRecord> tones_;

@@ -6,6 +6,7 @@
 #include "console/Cp437.h"
 #include "ui/KeyInput.h"
 #include "ui/ScoreWindow.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -39,11 +40,8 @@ void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
     console.setColour(boxForeground, boxBackground);
     blankScoreWindow(console);
     drawScoreTitle(console, boxTitleColumn);
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        console.locate(boxTopRow + i, boxColumn, 0);
-        console.printText(cp437(lines[i]));
-        console.printNewLine();
-    }
+    printBlock(console, {boxTopRow, boxColumn, {boxForeground, boxBackground}}, lines,
+               LineEnds::newLine);
     console.flushKeys();
     waitForKey(console);
 }

@@ -44,7 +44,7 @@ void soundCaptureTune(Console& console) {
 void removeStar(Console& console, GameState& game, int row, int column) {
     game.board[row][column] = 0;
     setColours(console, litColours);
-    console.locate(cellScreenRow(row), cellScreenColumn(column), 0);
+    console.locate(cellScreenRow(row), cellScreenColumn(column), false);
     console.printText(" ");
     --game.starCount;
 }

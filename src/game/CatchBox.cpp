@@ -1,18 +1,59 @@
 #include "game/CatchBox.h"
 
+#include "game/Board.h"
+
 namespace triovang {
 namespace {
 
-// The box's screen area: rows 5 + boxRow .. 7 + boxRow, columns 20 + 2 x boxColumn .. 26 + 2 x
-// boxColumn.
-int boxTopScreenRow(const GameState& game) {
-    return 5 + game.boxRow;
+// A run of screen rows or columns, both ends included.
+struct Span {
+    int first;
+    int last;
+};
+
+// The box's screen area: its three Board rows, and its three star columns with the
+// gaps on either side of each.
+Span boxScreenRows(const GameState& game) {
+    int top = cellScreenRow(game.boxRow);
+    return {top, top + boxSize - 1};
 }
-int boxLeftScreenColumn(const GameState& game) {
-    return 20 + 2 * game.boxColumn;
+Span boxScreenColumns(const GameState& game) {
+    int left = cellScreenColumn(game.boxColumn) - 1;
+    return {left, left + 2 * boxSize};
 }
-constexpr int boxScreenRows = 3;
-constexpr int boxScreenColumns = 7;
+
+// What a span gained by its last move of step screen cells (the whole span when it did not move).
+Span gainedBy(Span now, int step) {
+    if (step > 0) return {now.last - step + 1, now.last};
+    if (step < 0) return {now.first, now.first - step - 1};
+    return now;
+}
+
+// What it left behind by that move (the whole span when it did not move).
+Span leftBy(Span now, int step) {
+    if (step > 0) return {now.first - step, now.first - 1};
+    if (step < 0) return {now.last + 1, now.last - step};
+    return now;
+}
+
+struct Step {
+    int rows;
+    int columns;
+};
+
+Step boardStep(Direction direction) {
+    switch (direction) {
+        case Direction::up:
+            return {-1, 0};
+        case Direction::down:
+            return {1, 0};
+        case Direction::left:
+            return {0, -1};
+        case Direction::right:
+            return {0, 1};
+    }
+    return {0, 0};
+}
 
 // Star cells stand in the odd screen columns, gaps in the even ones.
 bool isStarColumn(int column) {
@@ -22,7 +63,7 @@ bool isStarColumn(int column) {
 // Changes only the colours: the screen, not the Board, tells what the cell shows.
 void repaintCell(Console& console, int row, int column, ColourPair colours) {
     setColours(console, colours);
-    console.locate(row, column, 0);
+    console.locate(row, column, false);
     if (isStarColumn(column)) {
         console.printText(std::string(1, static_cast<char>(console.readCellChar(row, column))));
     } else {
@@ -31,76 +72,39 @@ void repaintCell(Console& console, int row, int column, ColourPair colours) {
 }
 
 // Row by row from the top, each row from left to right.
-void repaintStrip(Console& console, int firstRow, int lastRow, int firstColumn, int lastColumn,
-                  ColourPair colours) {
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
+void repaintStrip(Console& console, Span rows, Span columns, ColourPair colours) {
+    for (int row = rows.first; row <= rows.last; ++row) {
+        for (int column = columns.first; column <= columns.last; ++column) {
             repaintCell(console, row, column, colours);
         }
     }
 }
 
-void shiftUp(Console& console, GameState& game) {
-    --game.boxRow;
-    int r = game.boxRow;
-    int c = game.boxColumn;
-    repaintStrip(console, 5 + r, 5 + r, 20 + 2 * c, 26 + 2 * c, litColours);
-    repaintStrip(console, 8 + r, 8 + r, 20 + 2 * c, 26 + 2 * c, plainColours);
-}
-
-void shiftDown(Console& console, GameState& game) {
-    ++game.boxRow;
-    int r = game.boxRow;
-    int c = game.boxColumn;
-    repaintStrip(console, 7 + r, 7 + r, 20 + 2 * c, 26 + 2 * c, litColours);
-    repaintStrip(console, 4 + r, 4 + r, 20 + 2 * c, 26 + 2 * c, plainColours);
-}
-
-void shiftLeft(Console& console, GameState& game) {
-    --game.boxColumn;
-    int r = game.boxRow;
-    int c = game.boxColumn;
-    repaintStrip(console, 5 + r, 7 + r, 20 + 2 * c, 21 + 2 * c, litColours);
-    repaintStrip(console, 5 + r, 7 + r, 27 + 2 * c, 28 + 2 * c, plainColours);
-}
-
-void shiftRight(Console& console, GameState& game) {
-    ++game.boxColumn;
-    int r = game.boxRow;
-    int c = game.boxColumn;
-    repaintStrip(console, 5 + r, 7 + r, 25 + 2 * c, 26 + 2 * c, litColours);
-    repaintStrip(console, 5 + r, 7 + r, 18 + 2 * c, 19 + 2 * c, plainColours);
-}
-
 }  // namespace
 
 void drawCatchBox(Console& console, const GameState& game) {
-    int top = boxTopScreenRow(game);
-    int left = boxLeftScreenColumn(game);
-    for (int row = top; row < top + boxScreenRows; ++row) {
-        for (int column = left; column < left + boxScreenColumns; ++column) {
+    Span rows = boxScreenRows(game);
+    Span columns = boxScreenColumns(game);
+    for (int row = rows.first; row <= rows.last; ++row) {
+        for (int column = columns.first; column <= columns.last; ++column) {
             setColours(console, litColours);
-            console.locate(row, column, 0);
+            console.locate(row, column, false);
             console.printText(" ");
         }
     }
 }
 
+// Lights the strip the box moved onto, then gives the strip it left its plain colours.
 void shiftCatchBox(Console& console, GameState& game, Direction direction) {
-    switch (direction) {
-        case Direction::up:
-            shiftUp(console, game);
-            break;
-        case Direction::down:
-            shiftDown(console, game);
-            break;
-        case Direction::left:
-            shiftLeft(console, game);
-            break;
-        case Direction::right:
-            shiftRight(console, game);
-            break;
-    }
+    Step step = boardStep(direction);
+    game.boxRow = static_cast<std::int16_t>(game.boxRow + step.rows);
+    game.boxColumn = static_cast<std::int16_t>(game.boxColumn + step.columns);
+    Span rows = boxScreenRows(game);
+    Span columns = boxScreenColumns(game);
+    int screenColumnStep = 2 * step.columns;
+    repaintStrip(console, gainedBy(rows, step.rows), gainedBy(columns, screenColumnStep),
+                 litColours);
+    repaintStrip(console, leftBy(rows, step.rows), leftBy(columns, screenColumnStep), plainColours);
 }
 
 }  // namespace triovang

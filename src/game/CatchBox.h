@@ -4,22 +4,14 @@
 
 #include "console/Console.h"
 #include "state/GameState.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
-
-struct ColourPair {
-    int foreground;
-    int background;
-};
 
 // Every screen cell inside the CatchBox.
 constexpr ColourPair litColours{0, 7};
 // Star cells and gaps outside it.
 constexpr ColourPair plainColours{15, 0};
-
-inline void setColours(Console& console, ColourPair colours) {
-    console.setColour(colours.foreground, colours.background);
-}
 
 enum class Direction { up, down, left, right };
 

@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "ui/KeyInput.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -27,22 +28,15 @@ constexpr NoticeLines pressKeyLines = {
     "                     ",
 };
 
-void printNotice(Console& console, const NoticeLines& lines) {
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        console.locate(noticeFirstRow + i, noticeColumn, 0);
-        console.printText(lines[i]);
-    }
-}
-
 }  // namespace
 
 void showGameOver(Console& console) {
-    console.setColour(gameOverForeground, noticeBackground);
-    printNotice(console, gameOverLines);
+    printBlock(console, {noticeFirstRow, noticeColumn, {gameOverForeground, noticeBackground}},
+               gameOverLines);
     console.waitSeconds(gameOverSeconds);
     console.flushKeys();
-    console.setColour(pressKeyForeground, noticeBackground);
-    printNotice(console, pressKeyLines);
+    printBlock(console, {noticeFirstRow, noticeColumn, {pressKeyForeground, noticeBackground}},
+               pressKeyLines);
     waitForKey(console);
 }
 

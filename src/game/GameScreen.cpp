@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "game/CatchBox.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -55,13 +56,13 @@ constexpr std::array<const char*, 17> frameLines = {
 };
 
 void printAt(Console& console, int row, int column, std::string_view text) {
-    console.locate(row, column, 0);
+    console.locate(row, column, false);
     console.printText(text);
 }
 
 void drawTitleBar(Console& console) {
     setColours(console, litColours);
-    console.locate(titleRow, titleColumn, 0);
+    console.locate(titleRow, titleColumn, false);
     console.printText(std::string(titleName) + std::string(titleCredit));
     console.printNewLine();
 }
@@ -75,17 +76,12 @@ void drawSideColumns(Console& console) {
 }
 
 void drawStatusFrame(Console& console) {
-    console.setColour(statusForeground, statusBackground);
-    for (int i = 0; i < static_cast<int>(statusLines.size()); ++i) {
-        printAt(console, statusFirstRow + i, statusColumn, cp437(statusLines[i]));
-    }
+    printBlock(console, {statusFirstRow, statusColumn, {statusForeground, statusBackground}},
+               statusLines);
 }
 
 void drawPlayfieldFrame(Console& console) {
-    console.setColour(frameForeground, 0);
-    for (int i = 0; i < static_cast<int>(frameLines.size()); ++i) {
-        printAt(console, frameFirstRow + i, frameColumn, cp437(frameLines[i]));
-    }
+    printBlock(console, {frameFirstRow, frameColumn, {frameForeground, 0}}, frameLines);
 }
 
 }  // namespace
@@ -106,13 +102,13 @@ void drawGameScreen(Console& console, GameState& game) {
 
 void showStarCount(Console& console, const GameState& game) {
     console.setColour(statusForeground, statusBackground);
-    console.locate(numberRow, starCountColumn, 0);
+    console.locate(numberRow, starCountColumn, false);
     console.printFormatted(numberPicture, game.starCount);
 }
 
 void showScore(Console& console, const GameState& game) {
     console.setColour(statusForeground, statusBackground);
-    console.locate(numberRow, scoreColumn, 0);
+    console.locate(numberRow, scoreColumn, false);
     console.printFormatted(numberPicture, game.playerScore[1]);
 }
 

@@ -34,7 +34,7 @@ BoardCell drawFreeCell(Console& console, const GameState& game) {
 void putStar(Console& console, GameState& game, BoardCell cell, ColourPair colours) {
     game.board[cell.row][cell.column] = 1;
     setColours(console, colours);
-    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), 0);
+    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), false);
     console.printText("*");
     console.printNewLine();
     ++game.starCount;

@@ -54,7 +54,7 @@ void typeNewNames(Console& console, ScoreTable& table) {
         if (!isNewEntry(place)) continue;
         place.name = std::string(scoreNameLength, ' ');
         console.setColour(entryForeground, entryBackground);
-        console.locate(scoreRowOf(p), scoreNameColumn, 0);
+        console.locate(scoreRowOf(p), scoreNameColumn, false);
         KeyCode exitKey = 0;
         editField(console, static_cast<std::int16_t>(scoreRowOf(p)), scoreNameColumn,
                   scoreNameLength, place.name, exitKey, nameExitMask);

@@ -15,14 +15,14 @@ constexpr const char* scorePicture = "#######";
 
 void drawScoreRow(Console& console, int p, const ScorePlace& place, bool withName) {
     const int row = scoreRowOf(p);
-    console.locate(row, placeNumberColumn, 0);
+    console.locate(row, placeNumberColumn, false);
     console.printFormatted(placeNumberPicture, p);
     console.printText(placeNumberPoint);
     if (withName) {
-        console.locate(row, scoreNameColumn, 0);
+        console.locate(row, scoreNameColumn, false);
         console.printText(place.name);
     }
-    console.locate(row, scoreColumn, 0);
+    console.locate(row, scoreColumn, false);
     console.printFormatted(scorePicture, place.score);
 }
 

@@ -21,7 +21,7 @@ void showScoreTable(Console& console, const ScoreTable& table) {
     blankScoreWindow(console);
     drawScoreTitle(console, scoreTitleColumn);
     for (int p = 1; p <= scorePlaces; ++p) drawScoreRow(console, p, table.place(p), true);
-    console.locate(promptRow, promptColumn, 0);
+    console.locate(promptRow, promptColumn, false);
     console.printText(promptText);
     console.printNewLine();
     console.flushKeys();

@@ -11,10 +11,10 @@ namespace triovang {
 void drawCreditCopy(Console& console, int position) {
     const int length = static_cast<int>(creditText.size());
     int count = std::min(screenColumns + 1 - position, length);
-    console.locate(creditRow, position, 0);
+    console.locate(creditRow, position, false);
     console.printText(creditText.substr(0, static_cast<std::size_t>(count)));
     if (count < length) {
-        console.locate(creditRow, 1, 0);
+        console.locate(creditRow, 1, false);
         console.printText(creditText.substr(static_cast<std::size_t>(count)));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "ui/KeyInput.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -40,18 +41,12 @@ constexpr const char* promptText = "Druk op een toets";
 
 void showInstructions(Console& console) {
     console.setColour(blankForeground, background);
-    for (int row = blankTopRow; row <= blankBottomRow; ++row) {
-        console.locate(row, 1, 0);
-        console.printText(console.spaces(blankWidth));
-    }
+    blankRows(console, blankTopRow, blankBottomRow, 1, blankWidth);
     console.setColour(textForeground, background);
-    console.locate(titleRow, textColumn, 0);
+    console.locate(titleRow, textColumn, false);
     console.printText(titleText);
-    for (int n = 0; n < static_cast<int>(instructionLines.size()); ++n) {
-        console.locate(firstLineRow + n, textColumn, 0);
-        console.printText(instructionLines[n]);
-    }
-    console.locate(promptRow, textColumn, 0);
+    printBlock(console, {firstLineRow, textColumn, {textForeground, background}}, instructionLines);
+    console.locate(promptRow, textColumn, false);
     console.printText(promptText);
     waitForKey(console);
 }

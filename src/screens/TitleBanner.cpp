@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -29,10 +30,7 @@ int roundedDraw(Console& console, int base, int span) {
 }  // namespace
 
 void drawTitleBanner(Console& console) {
-    for (int n = 1; n <= static_cast<int>(titleBanner.size()); ++n) {
-        console.locate(bannerTopRow - 1 + n, bannerLeftColumn, 0);
-        console.printText(cp437(titleBanner[n - 1]));
-    }
+    printLines(console, bannerTopRow, bannerLeftColumn, titleBanner);
 }
 
 void sparkleBanner(Console& console) {
@@ -43,7 +41,7 @@ void sparkleBanner(Console& console) {
         if (console.readCellChar(row, column) == blockCode) {
             console.locate(row, column);
             console.setColour(colour, bannerBackground);
-            console.printText(cp437("█"));
+            console.printText(utf8ToCp437("█"));
             console.setColour(bannerForeground, bannerBackground);
         }
     }

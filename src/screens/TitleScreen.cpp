@@ -32,14 +32,14 @@ void drawTitleScreen(Console& console) {
     drawStarfieldHeader(console);
     console.setColour(titleForeground, titleBackground);
     drawTitleBanner(console);
-    console.locate(upperLineRow, 1, 0);
+    console.locate(upperLineRow, 1, false);
     console.printText(console.repeatChar(lineLength, lineCode));
-    console.locate(lowerLineRow, 1, 0);
+    console.locate(lowerLineRow, 1, false);
     console.printText(console.repeatChar(lineLength, lineCode));
-    console.locate(promptRow, promptColumn, 0);
+    console.locate(promptRow, promptColumn, false);
     console.printText(promptText);
     console.setColour(quitForeground, titleBackground);
-    console.locate(quitRow, quitColumn, 0);
+    console.locate(quitRow, quitColumn, false);
     console.printText(quitText);
     console.setColour(titleForeground, titleBackground);
 }

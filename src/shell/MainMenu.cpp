@@ -3,7 +3,6 @@
 #include <array>
 
 #include "console/Console.h"
-#include "state/ProgramState.h"
 #include "ui/KeyInput.h"
 #include "ui/StarfieldHeader.h"
 #include "ui/Twinkle.h"
@@ -32,7 +31,7 @@ void drawMainMenu(Console& console) {
     drawStarfieldHeader(console);
     console.setColour(menuForeground, menuBackground);
     for (const MenuLine& line : menuLines) {
-        console.locate(line.row, line.column, 0);
+        console.locate(line.row, line.column, false);
         console.printText(line.text);
     }
 }
@@ -43,13 +42,12 @@ bool isChoiceKey(const std::string& key) {
 
 }  // namespace
 
-void showMainMenu(Console& console, ProgramState& state) {
+std::int16_t showMainMenu(Console& console) {
     drawMainMenu(console);
     while (true) {
         std::string key = console.pollKey();
         if (isChoiceKey(key)) {
-            state.menuChoice = static_cast<std::int16_t>(key[0] - '0');
-            return;
+            return static_cast<std::int16_t>(key[0] - '0');
         }
         if (!key.empty()) refuseKey(console);
         twinkleStars(console);

@@ -1,12 +1,13 @@
-// The main menu: draws itself, twinkles stars while it waits, and returns with
-// menuChoice set to 1, 2, 3 or 9.
+// The main menu: draws itself, twinkles stars while it waits, and returns the
+// player's choice, 1, 2, 3 or 9.
 #pragma once
+
+#include <cstdint>
 
 namespace triovang {
 
 class Console;
-struct ProgramState;
 
-void showMainMenu(Console& console, ProgramState& state);
+std::int16_t showMainMenu(Console& console);
 
 }  // namespace triovang

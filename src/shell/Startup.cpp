@@ -73,7 +73,7 @@ void runMenuChoice(Console& console, ProgramState& state) {
 
 void runMainLoop(Console& console, ProgramState& state) {
     while (true) {
-        showMainMenu(console, state);
+        state.menuChoice = showMainMenu(console);
         runMenuChoice(console, state);
     }
 }

@@ -30,12 +30,12 @@ void fillUp(FieldEdit& edit) {
 // The whole field is rewritten, so a character removed at the end is wiped.
 void drawField(FieldEdit& edit) {
     fillUp(edit);
-    edit.console.locate(edit.row, edit.column, 0);
+    edit.console.locate(edit.row, edit.column, false);
     edit.console.printText(edit.text);
 }
 
 void placeCursor(FieldEdit& edit) {
-    edit.console.locate(edit.row, edit.column + edit.position - 1, 1);
+    edit.console.locate(edit.row, edit.column + edit.position - 1, true);
 }
 
 char charAt(const FieldEdit& edit, int position) {

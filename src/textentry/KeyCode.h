@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/ScanCodes.h"
+
 namespace triovang {
 
 using KeyCode = std::int16_t;
@@ -17,19 +19,19 @@ constexpr KeyCode ctrlY = 25;
 constexpr KeyCode escape = 27;
 constexpr KeyCode firstTyped = 32;
 constexpr KeyCode lastTyped = 255;
-constexpr KeyCode shiftTab = -15;
-constexpr KeyCode f1 = -59;
-constexpr KeyCode f10 = -68;
-constexpr KeyCode home = -71;
-constexpr KeyCode up = -72;
-constexpr KeyCode pageUp = -73;
-constexpr KeyCode left = -75;
-constexpr KeyCode right = -77;
-constexpr KeyCode end = -79;
-constexpr KeyCode down = -80;
-constexpr KeyCode pageDown = -81;
-constexpr KeyCode insert = -82;
-constexpr KeyCode del = -83;
+constexpr KeyCode shiftTab = -scanCodes::shiftTab;
+constexpr KeyCode f1 = -scanCodes::f1;
+constexpr KeyCode f10 = -scanCodes::f10;
+constexpr KeyCode home = -scanCodes::home;
+constexpr KeyCode up = -scanCodes::up;
+constexpr KeyCode pageUp = -scanCodes::pageUp;
+constexpr KeyCode left = -scanCodes::left;
+constexpr KeyCode right = -scanCodes::right;
+constexpr KeyCode end = -scanCodes::end;
+constexpr KeyCode down = -scanCodes::down;
+constexpr KeyCode pageDown = -scanCodes::pageDown;
+constexpr KeyCode insert = -scanCodes::insert;
+constexpr KeyCode del = -scanCodes::del;
 }  // namespace keyCodes
 
 }  // namespace triovang

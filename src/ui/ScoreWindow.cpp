@@ -1,6 +1,7 @@
 #include "ui/ScoreWindow.h"
 
 #include "console/Console.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -10,14 +11,11 @@ constexpr const char* scoreTitle = "HOOGSTE SCORES";
 }  // namespace
 
 void blankScoreWindow(Console& console) {
-    for (int row = scoreWindowTop; row <= scoreWindowBottom; ++row) {
-        console.locate(row, scoreWindowLeft, 0);
-        console.printText(console.spaces(scoreWindowWidth));
-    }
+    blankRows(console, scoreWindowTop, scoreWindowBottom, scoreWindowLeft, scoreWindowWidth);
 }
 
 void drawScoreTitle(Console& console, int column) {
-    console.locate(scoreTitleRow, column, 0);
+    console.locate(scoreTitleRow, column, false);
     console.printText(scoreTitle);
     console.printNewLine();
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/Console.h"
+#include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
@@ -23,10 +24,7 @@ constexpr std::array<const char*, 6> headerRows = {
 void drawStarfieldHeader(Console& console) {
     console.setColour(headerForeground, headerBackground);
     console.clearScreen();
-    for (int row = 1; row <= static_cast<int>(headerRows.size()); ++row) {
-        console.locate(row, 1, 0);
-        console.printText(headerRows[row - 1]);
-    }
+    printBlock(console, {1, 1, {headerForeground, headerBackground}}, headerRows);
 }
 
 }  // namespace triovang

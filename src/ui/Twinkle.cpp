@@ -30,7 +30,7 @@ CellPosition chooseBlankCell(Console& console) {
 
 void printAt(Console& console, const std::array<CellPosition, 3>& cells, const char* text) {
     for (const CellPosition& cell : cells) {
-        console.locate(cell.row, cell.column, 0);
+        console.locate(cell.row, cell.column, false);
         console.printText(text);
     }
 }

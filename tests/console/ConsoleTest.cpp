@@ -32,7 +32,7 @@ TEST_F(ConsoleTest, SetColourFormsAttributeWithBlink) {
     for (Case c : {Case{31, 0, 0x8F}, Case{0, 7, 0x70}, Case{16, 0, 0x80}, Case{18, 7, 0xF2},
                    Case{12, 0, 0x0C}}) {
         console.setColour(c.foreground, c.background);
-        console.locate(1, 1);
+        console.locate(1, true);
         console.printText("X");
         EXPECT_EQ(screen().cell(1, 1).attr, c.expected) << c.foreground << " on " << c.background;
     }
@@ -55,9 +55,9 @@ TEST_F(ConsoleTest, ClearScreenFillsEveryRowInCurrentColoursAndHomesCursor) {
 }
 
 TEST_F(ConsoleTest, PrintingEightyCharactersMovesCursorToNextRowWithoutScrolling) {
-    console.locate(1, 1);
+    console.locate(1, true);
     console.printText("top");
-    console.locate(20, 1);
+    console.locate(20, true);
     console.printText(std::string(80, 'a'));
     EXPECT_EQ(screen().cursorRow(), 21);
     EXPECT_EQ(screen().cursorColumn(), 1);
@@ -65,10 +65,10 @@ TEST_F(ConsoleTest, PrintingEightyCharactersMovesCursorToNextRowWithoutScrolling
 }
 
 TEST_F(ConsoleTest, LongTextsOnRow24DoNotScroll) {
-    console.locate(1, 1);
+    console.locate(1, true);
     console.printText("top");
     for (int n : {78, 79}) {
-        console.locate(24, 1);
+        console.locate(24, true);
         console.printText(std::string(n, 'b'));
         EXPECT_EQ(screen().rowText(1).substr(0, 3), "top") << n;
     }
@@ -84,7 +84,7 @@ TEST_F(ConsoleTest, TextThatDoesNotFitStartsOnTheNextRow) {
 
 TEST_F(ConsoleTest, PrintingPastColumn80OfRow24ScrollsRowsOneTo24AndKeepsRow25) {
     for (int row = 1; row <= 25; ++row) {
-        console.locate(row, 1);
+        console.locate(row, true);
         console.printText("row" + std::to_string(row));
     }
     console.setColour(0, 7);
@@ -101,9 +101,9 @@ TEST_F(ConsoleTest, PrintingPastColumn80OfRow24ScrollsRowsOneTo24AndKeepsRow25) 
 }
 
 TEST_F(ConsoleTest, NewLineFromRow25ScrollsAndLandsOnRow24) {
-    console.locate(1, 1);
+    console.locate(1, true);
     console.printText("first");
-    console.locate(25, 1);
+    console.locate(25, true);
     console.printText("bottom");
     console.printNewLine();
     EXPECT_EQ(screen().cursorRow(), 24);
@@ -118,16 +118,16 @@ TEST_F(ConsoleTest, Row25CanBeWritten) {
 }
 
 TEST_F(ConsoleTest, LocateKeepsVisibilityWhenArgumentLeftOut) {
-    console.locate(5, 5, 0);
+    console.locate(5, 5, false);
     console.locate(6, 6);
     EXPECT_FALSE(screen().cursorVisible());
-    console.locate(6, 6, 1);
+    console.locate(6, 6, true);
     EXPECT_TRUE(screen().cursorVisible());
 }
 
 TEST_F(ConsoleTest, ReadCellCharReturnsCodePageBytesIncludingNul) {
     console.locate(3, 3);
-    console.printText(cp437("█"));
+    console.printText(utf8ToCp437("█"));
     console.printText(std::string(1, '\0'));
     EXPECT_EQ(console.readCellChar(3, 3), 219);
     EXPECT_EQ(console.readCellChar(3, 4), 0);
@@ -152,9 +152,9 @@ TEST_F(ConsoleTest, PrintFormattedPictures) {
 
 TEST_F(ConsoleTest, OutOfRangeArgumentsChangeNothingAndRaiseCode5) {
     console.locate(2, 2);
-    console.locate(26, 1);
+    console.locate(26, true);
     console.locate(1, 81);
-    console.locate(0, 1);
+    console.locate(0, true);
     console.setColour(32, 0);
     console.setColour(7, 8);
     console.soundTone(36, 1);
@@ -259,7 +259,7 @@ TEST_F(ConsoleTest, RandomUnitStaysInRangeAndSeedRepeats) {
 TEST_F(ConsoleTest, ScreenTextDumpShowsGlyphsAndColours) {
     console.setColour(12, 0);
     console.locate(2, 3);
-    console.printText(cp437("╔═╗"));
+    console.printText(utf8ToCp437("╔═╗"));
     EXPECT_EQ(screen().rowText(2).substr(0, 11), "  ╔═╗");
     EXPECT_EQ(screen().rowColours(2, 3, 4), colours(12, 0) + " " + colours(12, 0));
 }
@@ -269,9 +269,9 @@ TEST(Cp437Test, RoundTripsEveryPrintableByteAndDropsUnknownCharacters) {
         std::string one(1, static_cast<char>(byte));
         EXPECT_EQ(utf8ToCp437(cp437ToUtf8(one)), one) << byte;
     }
-    EXPECT_EQ(cp437("é"), "\x82");
-    EXPECT_EQ(cp437("ë"), "\x89");
-    EXPECT_EQ(cp437("a€b"), "ab");
+    EXPECT_EQ(utf8ToCp437("é"), "\x82");
+    EXPECT_EQ(utf8ToCp437("ë"), "\x89");
+    EXPECT_EQ(utf8ToCp437("a€b"), "ab");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct RuleCase {
     std::string name;
     std::vector<Step> steps;
 };
+
+// The case's name, where ctest and gtest would otherwise print its bytes.
+void PrintTo(const RuleCase& ruleCase, std::ostream* out) {
+    *out << ruleCase.name;
+}
 
 class IdleRuleCases : public ::testing::TestWithParam<RuleCase> {};
 

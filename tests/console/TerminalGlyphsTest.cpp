@@ -7,7 +7,7 @@ namespace triovang {
 namespace {
 
 std::uint8_t byteOf(std::string_view utf8) {
-    std::string bytes = cp437(utf8);
+    std::string bytes = utf8ToCp437(utf8);
     return static_cast<std::uint8_t>(bytes.at(0));
 }
 

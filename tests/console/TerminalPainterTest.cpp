@@ -203,12 +203,12 @@ TEST(TerminalPainter, LineDrawingGoesThroughTheTerminalsOwnSetWithoutUtf8) {
     caps.lineDrawing = lineDrawingPairs("qRkS");
     Painted terminal(caps, 25, 80, false);
     terminal.model.moveCursor(2, 1);
-    terminal.model.print(cp437("═╗é█"));
+    terminal.model.print(utf8ToCp437("═╗é█"));
     EXPECT_EQ(terminal.painter.paint(terminal.model), "\x1b[2;1H\x1b(0RS\x1b(Be#");
 
     // The reset that turns blinking off may also end the line-drawing set.
-    put(terminal.model, 3, 1, cp437("─")[0], makeTextAttr(7, 0, true));
-    put(terminal.model, 3, 2, cp437("─")[0], makeTextAttr(7, 0));
+    put(terminal.model, 3, 1, utf8ToCp437("─")[0], makeTextAttr(7, 0, true));
+    put(terminal.model, 3, 2, utf8ToCp437("─")[0], makeTextAttr(7, 0));
     EXPECT_EQ(terminal.painter.paint(terminal.model),
               "\x1b[3;1H\x1b[5m\x1b(0R" + attributesOff + "\x1b[37m\x1b[40m\x1b(0R");
     EXPECT_EQ(terminal.painter.leave(),
@@ -224,7 +224,7 @@ TEST(TerminalPainter, Utf8GlyphsAreWrittenAsTheyAre) {
     painter.enter(25, 80);
     ScreenModel model = blankModel();
     // Byte 1 is the face ☺, byte 0 a blank.
-    model.print(cp437("═é█") + '\x01' + '\0');
+    model.print(utf8ToCp437("═é█") + '\x01' + '\0');
     EXPECT_EQ(painter.paint(model), "\x1b[1;1H═é█☺ ");
 }
 

@@ -6,7 +6,7 @@ namespace triovang {
 namespace {
 
 TEST(TerminalPalette, EachPaletteColourShowsAsItsCursesColour) {
-    using namespace curses;
+    using namespace ansiColours;
     const short expected[16] = {black,   blue,        green,      cyan,     red,       magenta,
                                 yellow,  white,       black + 8,  blue + 8, green + 8, cyan + 8,
                                 red + 8, magenta + 8, yellow + 8, white + 8};

@@ -53,7 +53,7 @@ TEST(DiskErrorBoxTest, ShowsTheMessageForTheCodeInAFrameInsideTheScoreWindow) {
         drawStarfieldHeader(console);
         console.setColour(14, 1);
         for (int row = 9; row <= 23; ++row) {
-            console.locate(row, 1);
+            console.locate(row, true);
             console.printText(std::string(80, 'x'));
         }
         const std::string headerRow = console.screen().rowText(3);

@@ -47,11 +47,11 @@ TEST(ErrorTrapTest, TheLastFailingStepWinsAndSuccessNeverClears) {
 TEST(ErrorTrapTest, InstalledTrapCatchesConsoleArgumentErrors) {
     ErrorState errors;
     VirtualConsole console;
-    console.locate(30, 1);
+    console.locate(30, true);
     EXPECT_EQ(errors.lastError, 0);
     installErrorTrap(errors, console);
     EXPECT_TRUE(errors.trapInstalled);
-    console.locate(30, 1);
+    console.locate(30, true);
     EXPECT_EQ(errors.lastError, 5);
 }
 

@@ -273,7 +273,7 @@ TEST(CatchBoxStripTest, AMoveRepaintsTheNewStripLitThenTheOldStripPlainInReading
 TEST_F(CatchBoxMoveTest, RepaintedCellsKeepWhatTheScreenShowsNotWhatTheBoardHolds) {
     game.board[2][4] = 1;  // on the Board only
     console.setColour(15, 0);
-    console.locate(cellScreenRow(3), cellScreenColumn(4), 0);
+    console.locate(cellScreenRow(3), cellScreenColumn(4), false);
     console.printText("*");  // on the screen only
     shiftCatchBox(console, game, Direction::right);
     EXPECT_EQ(console.screen().cell(cellScreenRow(2), cellScreenColumn(4)).ch, ' ');

@@ -101,7 +101,7 @@ inline void standStar(VirtualConsole& console, GameState& game, BoardCell cell) 
     game.board[cell.row][cell.column] = 1;
     ++game.starCount;
     setColours(console, boxContains(game, cell.row, cell.column) ? litColours : plainColours);
-    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), 0);
+    console.locate(cellScreenRow(cell.row), cellScreenColumn(cell.column), false);
     console.printText("*");
 }
 

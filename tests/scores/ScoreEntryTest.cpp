@@ -89,7 +89,7 @@ class ScoreEntryTest : public ::testing::Test {
     void SetUp() override {
         state.playerCount = 1;
         state.scores.directory = dir.path();
-        console.locate(1, 1, 0);
+        console.locate(1, 1, false);
         console.watch = [&](const ScreenModel& s) {
             if (s.cursorVisible() && !wasVisible) {
                 if (!entryScreen) entryScreen = s;

@@ -47,10 +47,10 @@ class ScoreTableScreenTest : public ::testing::Test {
         drawStarfieldHeader(console);
         console.setColour(14, 1);
         for (int row = 10; row <= 22; ++row) {
-            console.locate(row, 1, 0);
+            console.locate(row, 1, false);
             console.printText(std::string(80, 'x'));
         }
-        console.locate(23, 1, 0);
+        console.locate(23, 1, false);
         console.printText("onder");
     }
 };

@@ -12,7 +12,7 @@ namespace {
 // Fills the credit row with dots, so the cells a drawing writes show.
 void dotCreditRow(VirtualConsole& console) {
     console.setColour(15, 0);
-    console.locate(creditRow, 1, 0);
+    console.locate(creditRow, 1, false);
     console.printText(std::string(80, '.'));
 }
 

@@ -56,13 +56,13 @@ class InstructionsTest : public ::testing::Test {
 
     void SetUp() override {
         console.pushKey("2");
-        showMainMenu(console, state);
+        state.menuChoice = showMainMenu(console);
         console.setColour(14, 0);
         for (int row = 7; row <= 23; ++row) {
-            console.locate(row, 80, 0);
+            console.locate(row, 80, false);
             console.printText("#");
         }
-        console.locate(25, 1, 0);
+        console.locate(25, 1, false);
         console.printText("rij 25 blijft staan");
         before = console.screen();
     }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(TitleBannerTest, RowsAreFiftyEightBlocksOrBlanks) {
     for (std::string_view row : titleBanner) {
-        std::string bytes = cp437(row);
+        std::string bytes = utf8ToCp437(row);
         ASSERT_EQ(bytes.size(), 58u) << row;
         for (char c : bytes) {
             ASSERT_TRUE(static_cast<unsigned char>(c) == 219 || c == ' ') << row;
@@ -27,7 +27,7 @@ TEST(TitleBannerTest, SparkleRoundsRowAndColourToNearestAndAvoidsDarkColours) {
     std::array<int, 26> hitsByRow{};
     std::array<int, 26> blocksInRow{};
     for (int n = 0; n < 7; ++n) {
-        for (char c : cp437(titleBanner[n]))
+        for (char c : utf8ToCp437(titleBanner[n]))
             blocksInRow[11 + n] += static_cast<unsigned char>(c) == 219;
     }
     for (int call = 0; call < 6000; ++call) {

@@ -3,9 +3,9 @@
 #include "console/Keys.h"
 #include "shell/MainMenu.h"
 #include "state/ProgramState.h"
-#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -48,7 +48,7 @@ class MainMenuTest : public ::testing::Test {
 
 TEST_F(MainMenuTest, DrawsTheMenuAndTakesAWaitingChoiceAtOnce) {
     console.pushKey("2");
-    showMainMenu(console, state);
+    state.menuChoice = showMainMenu(console);
     EXPECT_EQ(state.menuChoice, 2);
     EXPECT_EQ(beeps(), 0);
     EXPECT_EQ(console.screen().text(), headerText() + "\n" + menuScreenBelowHeader);
@@ -61,7 +61,7 @@ TEST_F(MainMenuTest, EachChoiceKeySetsItsDigit) {
     for (const char* key : {"1", "2", "3", "9"}) {
         test::WatchingConsole fresh;
         fresh.pushKey(key);
-        showMainMenu(fresh, state);
+        state.menuChoice = showMainMenu(fresh);
         EXPECT_EQ(state.menuChoice, key[0] - '0');
     }
 }
@@ -72,14 +72,14 @@ TEST_F(MainMenuTest, EveryOtherKeyBeepsOnceAndTheMenuStays) {
         "12"};
     for (const std::string& key : refused) console.pushKey(key);
     console.pushKey("9", 5);
-    showMainMenu(console, state);
+    state.menuChoice = showMainMenu(console);
     EXPECT_EQ(beeps(), static_cast<int>(refused.size()));
     EXPECT_EQ(state.menuChoice, 9);
 }
 
 TEST_F(MainMenuTest, KeysTypedAheadAreTakenOnePerPass) {
     console.typeText("xx3");
-    showMainMenu(console, state);
+    state.menuChoice = showMainMenu(console);
     EXPECT_EQ(beeps(), 2);
     EXPECT_EQ(state.menuChoice, 3);
     ASSERT_EQ(console.tones().size(), 2u);
@@ -125,9 +125,9 @@ TEST_F(MainMenuTest, TwinkleStarsStayOnBlankCellsOfRows7To23AndLeaveNoneBehind) 
     };
     VirtualConsole reference;
     reference.pushKey("1");
-    showMainMenu(reference, state);
+    state.menuChoice = showMainMenu(reference);
     menuText = reference.screen().text();
-    showMainMenu(console, state);
+    state.menuChoice = showMainMenu(console);
     EXPECT_TRUE(drawn);
     EXPECT_EQ(console.screen().text(), menuText);
     EXPECT_EQ(beeps(), 0);

@@ -5,8 +5,8 @@
 #include "console/Keys.h"
 #include "scores/ScoreFileSupport.h"
 #include "shell/MainMenu.h"
-#include "state/ProgramState.h"
 #include "shell/Startup.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang {
@@ -87,7 +87,7 @@ TEST(StartupTest, ChoiceThreeShowsTheTableOrTheBoxOverTheMenuHeader) {
         state.scores.directory = directory.path();
         console.pushKey("3");
         console.pushKey(keys::enter, 2);
-        showMainMenu(console, state);
+        state.menuChoice = showMainMenu(console);
         runMenuChoice(console, state);
         std::string seenRow11 = console.screen().rowText(11);
         std::string seenRow16 = console.screen().rowText(16);

@@ -169,7 +169,7 @@ TEST(FieldEditorTest, DrawsInTheCallersColoursSilentlyAndStartsEachCallInOverwri
 
 TEST(FieldEditorTest, AFieldOfOtherWidthKeepsToItsColumns) {
     test::WatchingConsole console;
-    console.locate(fieldRow, fieldColumn + 5, 0);
+    console.locate(fieldRow, fieldColumn + 5, false);
     console.printText("#");
     pushScript(console, "abcdefg" + end + enter);
     std::string text;

@@ -3,8 +3,8 @@
 namespace triovang {
 namespace {
 
-constexpr short baseColours[8] = {curses::black, curses::blue,    curses::green,  curses::cyan,
-                                  curses::red,   curses::magenta, curses::yellow, curses::white};
+using namespace ansiColours;
+constexpr short baseColours[8] = {black, blue, green, cyan, red, magenta, yellow, white};
 constexpr int brightOffset = 8;
 
 }  // namespace

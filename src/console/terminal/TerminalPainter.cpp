@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/Cp437.h"
+#include "console/Utf8.h"
 #include "console/terminal/Glyphs.h"
 #include "console/terminal/Palette.h"
 

@@ -10,10 +10,6 @@ namespace {
 
 constexpr double pastBoundarySeconds = 0.0002;
 
-double seconds(const timespec& time) {
-    return static_cast<double>(time.tv_sec) + time.tv_nsec * 1e-9;
-}
-
 }  // namespace
 
 double secondsSinceMidnight() {
@@ -24,14 +20,8 @@ double secondsSinceMidnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
 }
 
-double steadySeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return seconds(now);
-}
-
 double secondsToNextTick(double secondsSinceMidnight) {
-    double boundary = (std::floor(secondsSinceMidnight * ticksPerSecond) + 1) / ticksPerSecond;
+    double boundary = tickBoundaryAfter(secondsSinceMidnight);
     return std::fmax(boundary - secondsSinceMidnight, 0.0) + pastBoundarySeconds;
 }
 
