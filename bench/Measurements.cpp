@@ -138,6 +138,7 @@ IdleFigures measureIdle(PtyProcess& program, Clock::duration interval) {
 void measureToneStart(PtyProcess& program, std::string_view key, const ToneStartPlan& plan,
                       Figures& figures) {
     std::vector<double> starts;
+    int heldUp = 0;
     drainFor(program, plan.rest);
     const int resting = threadCount(program.pid());
     for (int press = 0; press < plan.presses && !program.exited(); ++press) {
@@ -159,8 +160,16 @@ void measureToneStart(PtyProcess& program, std::string_view key, const ToneStart
             figures.notes.push_back("a beep after a silence started no audio device thread");
             break;
         }
-        starts.push_back(millisecondsBetween(sent, started));
+        if (started - sent > plan.heldUp) {
+            ++heldUp;
+        } else {
+            starts.push_back(millisecondsBetween(sent, started));
+        }
         drainFor(program, plan.rest);
+    }
+    if (heldUp > 0) {
+        figures.notes.push_back(std::to_string(heldUp) +
+                                " beep(s) held up by a pause of the game's own, left out");
     }
     figures.toneSamples = static_cast<int>(starts.size());
     figures.toneStartMedianMs = quantile(starts, 0.5);

@@ -32,6 +32,8 @@ struct ToneStartPlan {
     // Long enough after a beep for the audio device to have rested again.
     Clock::duration rest = std::chrono::milliseconds(400);
     Clock::duration timeout = std::chrono::milliseconds(1000);
+    // A beep later than this waited for a pause of the program's own (a capture): left out.
+    Clock::duration heldUp = std::chrono::milliseconds(250);
 };
 
 // A key the program answers with a beep, pressed while its audio device rests: the time

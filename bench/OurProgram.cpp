@@ -20,7 +20,7 @@ constexpr std::string_view playKey = "1";
 constexpr std::string_view quitKey = "9";
 constexpr std::string_view spaceKey = " ";
 constexpr std::string_view escapeKey = "\x1b";
-// Not a menu choice: the menu answers it with the refusal beep.
+// Neither an arrow nor Esc: the game answers it with the refusal beep at once.
 constexpr std::string_view refusedKey = "x";
 constexpr auto titleTimeout = 15s;
 constexpr auto screenTimeout = 5s;

@@ -40,7 +40,7 @@ void oursToMenu(Run& run);
 void oursToGame(Run& run);
 // Arrow keys in the game, then Esc to the menu and back into a game, escapeRounds times.
 void oursKeysAndEscape(Run& run, const RunSettings& settings);
-// A refused key's beep in the menu, each after the audio device has rested.
+// A refused key's beep in the game, each after the audio device has rested.
 void oursToneStart(Run& run);
 void oursQuit(Run& run);
 

@@ -57,9 +57,9 @@ RunReport runSideBySide(const std::filesystem::path& binary, const std::filesyst
     auto ours = startOurs(binary, data, audio.environment);
     oursToMenu(*ours);
     idleSideBySide(*ours, theirs.get(), settings.idleInterval, &Figures::menu);
-    // In the menu nothing else sounds: a capture's tune in a game would start the device too.
-    if (audio.device) oursToneStart(*ours);
     oursToGame(*ours);
+    // At the start of a game, which answers a key at once and has few stars to capture yet.
+    if (audio.device) oursToneStart(*ours);
     if (theirs) yardstickToGame(*theirs);
     idleSideBySide(*ours, theirs.get(), settings.idleInterval, &Figures::game);
     if (full) {
