@@ -12,11 +12,12 @@ ErrorCode OpenFile::open(const std::string& path, OpenMode mode) {
     return code;
 }
 
-ErrorCode OpenFile::createUnique(const std::string& pathPrefix, std::string& path) {
+ErrorCode OpenFile::createTemporary(const std::string& directory, const std::string& namePrefix,
+                                    std::string& path) {
     close();
     FileHandle handle = noFile;
     std::string created;
-    ErrorCode code = files_.createUnique(pathPrefix, handle, created);
+    ErrorCode code = files_.createTemporary(directory, namePrefix, handle, created);
     if (code != errorCodes::none) return code;
     handle_ = handle;
     path = created;
@@ -28,32 +29,39 @@ ErrorCode OpenFile::close() {
     return files_.close(std::exchange(handle_, noFile));
 }
 
+ErrorCode OpenFile::status(FileStatus& status) {
+    return isOpen() ? files_.status(handle_, status) : errorCodes::fileNotOpen;
+}
+
 ErrorCode OpenFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer,
                            std::size_t& bytesRead) {
     bytesRead = 0;
     return isOpen() ? files_.readAt(handle_, offset, buffer, bytesRead) : errorCodes::fileNotOpen;
 }
 
-ErrorCode OpenFile::readAll(std::vector<std::uint8_t>& contents) {
-    return isOpen() ? files_.readAll(handle_, contents) : errorCodes::fileNotOpen;
+ErrorCode OpenFile::linkTemporary(const std::string& pathPrefix, std::string& path) {
+    return isOpen() ? files_.linkTemporary(handle_, pathPrefix, path) : errorCodes::fileNotOpen;
 }
 
-ErrorCode OpenFile::copyPermissionsFrom(const OpenFile& source) {
-    if (!isOpen() || !source.isOpen()) return errorCodes::fileNotOpen;
-    return files_.copyPermissions(source.handle_, handle_);
+ErrorCode OpenFile::keepOwnerAndMode(const FileStatus& of) {
+    return isOpen() ? files_.keepOwnerAndMode(handle_, of) : errorCodes::fileNotOpen;
 }
 
 ErrorCode OpenFile::writeAll(std::span<const std::uint8_t> bytes) {
     return isOpen() ? files_.writeAll(handle_, bytes) : errorCodes::fileNotOpen;
 }
 
+ErrorCode OpenFile::copyTailFrom(const OpenFile& source, std::uint64_t offset) {
+    if (!isOpen() || !source.isOpen()) return errorCodes::fileNotOpen;
+    return files_.copyTail(source.handle_, handle_, offset);
+}
+
 ErrorCode OpenFile::flushToDisk() {
     return isOpen() ? files_.flushToDisk(handle_) : errorCodes::fileNotOpen;
 }
 
-TemporaryFile::~TemporaryFile() {
-    file_.close();
-    if (exists()) files_.remove(path_);
+ErrorCode TemporaryFile::name(const std::string& pathPrefix) {
+    return hasName() ? errorCodes::none : file_.linkTemporary(pathPrefix, path_);
 }
 
 ErrorCode TemporaryFile::moveTo(const std::string& target) {
@@ -66,6 +74,11 @@ ErrorCode TemporaryFile::remove() {
     ErrorCode code = files_.remove(path_);
     if (code == errorCodes::none) path_.clear();
     return code;
+}
+
+void TemporaryFile::discard() {
+    file_.close();
+    if (hasName()) files_.remove(std::exchange(path_, std::string()));
 }
 
 }  // namespace triovang

@@ -4,7 +4,6 @@
 
 #include <span>
 #include <string>
-#include <vector>
 
 #include "scores/FileLayer.h"
 
@@ -20,15 +19,18 @@ class OpenFile {
     bool isOpen() const { return handle_ != noFile; }
 
     ErrorCode open(const std::string& path, OpenMode mode);
-    ErrorCode createUnique(const std::string& pathPrefix, std::string& path);
+    ErrorCode createTemporary(const std::string& directory, const std::string& namePrefix,
+                              std::string& path);
     // Closing a file that is not open does nothing and is no error.
     ErrorCode close();
 
     // The steps below fail with code 54 on a file that is not open.
+    ErrorCode status(FileStatus& status);
     ErrorCode readAt(std::uint64_t offset, std::span<std::uint8_t> buffer, std::size_t& bytesRead);
-    ErrorCode readAll(std::vector<std::uint8_t>& contents);
-    ErrorCode copyPermissionsFrom(const OpenFile& source);
+    ErrorCode linkTemporary(const std::string& pathPrefix, std::string& path);
+    ErrorCode keepOwnerAndMode(const FileStatus& of);
     ErrorCode writeAll(std::span<const std::uint8_t> bytes);
+    ErrorCode copyTailFrom(const OpenFile& source, std::uint64_t offset);
     ErrorCode flushToDisk();
 
   private:
@@ -36,23 +38,28 @@ class OpenFile {
     FileHandle handle_ = noFile;
 };
 
-// A file that is written in full before it takes the place of another.
+// A file that is written in full before it takes the place of another. It has a
+// name only from the moment it is complete, where the system allows.
 class TemporaryFile {
   public:
     explicit TemporaryFile(FileLayer& files) : files_(files), file_(files) {}
-    ~TemporaryFile();
+    ~TemporaryFile() { discard(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     OpenFile& file() { return file_; }
-    bool exists() const { return !path_.empty(); }
+    bool hasName() const { return !path_.empty(); }
 
-    ErrorCode create(const std::string& pathPrefix) {
-        return file_.createUnique(pathPrefix, path_);
+    ErrorCode create(const std::string& directory, const std::string& namePrefix) {
+        return file_.createTemporary(directory, namePrefix, path_);
     }
+    // Gives a file without a name one; a named file keeps its own.
+    ErrorCode name(const std::string& pathPrefix);
     // Afterwards the file is gone from its own name.
     ErrorCode moveTo(const std::string& target);
     ErrorCode remove();
+    // Closes and removes whatever is left of the file.
+    void discard();
 
   private:
     FileLayer& files_;

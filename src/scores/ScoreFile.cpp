@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "scores/FilePath.h"
 #include "scores/OpenFile.h"
 #include "scores/PosixFileLayer.h"
 #include "scores/ScoreRecord.h"
@@ -11,14 +12,9 @@ namespace {
 
 constexpr const char* scoreFileName = "TRIOVANG.HS";
 constexpr const char* temporaryNameSeparator = ".";
-constexpr const char* workingDirectory = ".";
 
 FileLayer& layerOf(const ScoreState& scores, PosixFileLayer& system) {
     return scores.files != nullptr ? *scores.files : system;
-}
-
-std::string directoryOf(const ScoreState& scores) {
-    return scores.directory.empty() ? workingDirectory : scores.directory;
 }
 
 // The load only reads, so a file that may not be written is read all the same.
@@ -49,44 +45,80 @@ struct Save {
     FileLayer& files;
     OpenFile scoreFile;
     TemporaryFile temporary;
-    std::vector<std::uint8_t> contents;
+    FileStatus status;
+    // The file the path leads to through its links: the new file takes its place.
+    std::string target;
+    // Atomic replacement is impossible, so the records are written over the old ones.
+    bool inPlace = false;
     bool replaced = false;
+
+    std::string targetDirectory() const { return parentDirectory(target); }
+    std::string temporaryPrefix() const { return fileName(target) + temporaryNameSeparator; }
 };
 
-// The bytes behind record 6 must survive the save.
-ErrorCode readPresentContents(Save& save) {
-    return ifOpen(save.scoreFile, [&] { return save.scoreFile.readAll(save.contents); });
+// Another name of the same file would keep the old table after a replacement.
+bool hasOtherNames(const Save& save) {
+    return save.status.linkCount > 1;
 }
 
-// Beside the score file, so that it can take its place in one step.
-ErrorCode createTemporary(Save& save, const std::string& path) {
-    return ifOpen(save.scoreFile,
-                  [&] { return save.temporary.create(path + temporaryNameSeparator); });
+// Beside the target, so that it can take its place in one step; where no file may be
+// created there, the save goes in place.
+ErrorCode createTemporary(Save& save) {
+    ErrorCode code = save.temporary.create(save.targetDirectory(), save.temporaryPrefix());
+    if (code != errorCodes::accessDenied) return code;
+    save.inPlace = true;
+    return errorCodes::none;
 }
 
-ErrorCode copyPermissions(Save& save) {
+// A file that would change hands or group is not put in place of the old one.
+ErrorCode keepOwnerAndMode(Save& save) {
     OpenFile& file = save.temporary.file();
-    return ifOpen(file, [&] { return file.copyPermissionsFrom(save.scoreFile); });
+    ErrorCode code = ifOpen(file, [&] { return file.keepOwnerAndMode(save.status); });
+    if (code != errorCodes::accessDenied) return code;
+    save.temporary.discard();
+    save.inPlace = true;
+    return errorCodes::none;
 }
 
-ErrorCode writeContents(Save& save) {
+// The bytes behind record 6 survive the save, copied in bounded pieces.
+ErrorCode copyTail(Save& save) {
     OpenFile& file = save.temporary.file();
-    return ifOpen(file, [&] { return file.writeAll(save.contents); });
+    return ifOpen(file, [&] { return file.copyTailFrom(save.scoreFile, scoreFileSize); });
 }
 
-ErrorCode flushTemporary(Save& save) {
-    OpenFile& file = save.temporary.file();
-    return ifOpen(file, [&] { return file.flushToDisk(); });
+// A name only now that the data are on the disk, so a save cut short leaves nothing behind.
+ErrorCode nameTemporary(Save& save) {
+    return save.temporary.name(save.targetDirectory() + "/" + save.temporaryPrefix());
 }
 
-ErrorCode replaceScoreFile(Save& save, const std::string& path) {
-    ErrorCode code = save.temporary.moveTo(path);
+ErrorCode replaceScoreFile(Save& save) {
+    ErrorCode code = save.temporary.moveTo(save.target);
     save.replaced = code == errorCodes::none;
     return code;
 }
 
 ErrorCode removeLeftover(Save& save) {
-    return save.temporary.exists() ? save.temporary.remove() : errorCodes::none;
+    return save.temporary.hasName() ? save.temporary.remove() : errorCodes::none;
+}
+
+// The new table is in place once the rename succeeded; what follows cannot undo that, so
+// its failures are no failure of the save.
+void finishReplacedSave(Save& save) {
+    save.files.flushDirectory(save.targetDirectory());
+    save.files.removeLeftovers(save.targetDirectory(), save.temporaryPrefix());
+    save.scoreFile.close();
+}
+
+// The plain rewrite of the six records in the open file, as far as it gets.
+void saveInPlace(Save& save, const std::vector<std::uint8_t>& records, ErrorState& errors) {
+    bool written = false;
+    runStep(errors, [&] {
+        ErrorCode code = save.scoreFile.writeAll(records);
+        written = code == errorCodes::none;
+        return code;
+    });
+    runStep(errors, [&] { return written ? save.scoreFile.flushToDisk() : errorCodes::none; });
+    runStep(errors, [&] { return save.scoreFile.close(); });
 }
 
 }  // namespace
@@ -121,24 +153,46 @@ void loadScores(ScoreState& scores, ErrorState& errors) {
 void saveScores(const ScoreState& scores, ErrorState& errors) {
     PosixFileLayer system;
     const std::string path = scoreFilePath(scores.directory);
+    const std::vector<std::uint8_t> records = tableBytes(scores.table);
     Save save{layerOf(scores, system)};
+    save.target = path;
 
     errors.lastError = errorCodes::none;
     runStep(errors, [&] { return save.scoreFile.open(path, OpenMode::readWrite); });
-    runStep(errors, [&] { return readPresentContents(save); });
-    save.contents = savedFileBytes(scores.table, save.contents);
-    runStep(errors, [&] { return createTemporary(save, path); });
-    runStep(errors, [&] { return copyPermissions(save); });
-    runStep(errors, [&] { return writeContents(save); });
-    runStep(errors, [&] { return flushTemporary(save); });
-    runStep(errors, [&] { return save.temporary.file().close(); });
-    // Only a file written in full and on the disk takes the old one's place.
-    const bool complete = errors.lastError == errorCodes::none && save.temporary.exists();
-    runStep(errors, [&] { return complete ? replaceScoreFile(save, path) : errorCodes::none; });
-    runStep(errors, [&] { return removeLeftover(save); });
     runStep(errors, [&] {
-        return save.replaced ? save.files.flushDirectory(directoryOf(scores)) : errorCodes::none;
+        return ifOpen(save.scoreFile, [&] { return save.scoreFile.status(save.status); });
     });
+    runStep(errors, [&] {
+        return ifOpen(save.scoreFile, [&] { return save.files.resolveLinks(path, save.target); });
+    });
+    // Nothing is written unless the file, its kind and its place are known.
+    if (errors.lastError != errorCodes::none) {
+        runStep(errors, [&] { return save.scoreFile.close(); });
+        return;
+    }
+    save.inPlace = hasOtherNames(save);
+    runStep(errors, [&] { return save.inPlace ? errorCodes::none : createTemporary(save); });
+    runStep(errors, [&] { return keepOwnerAndMode(save); });
+    if (save.inPlace) {
+        saveInPlace(save, records, errors);
+        return;
+    }
+    OpenFile& temporary = save.temporary.file();
+    runStep(errors, [&] { return ifOpen(temporary, [&] { return temporary.writeAll(records); }); });
+    runStep(errors, [&] { return copyTail(save); });
+    runStep(errors, [&] { return ifOpen(temporary, [&] { return temporary.flushToDisk(); }); });
+    runStep(errors, [&] {
+        return errors.lastError == errorCodes::none ? nameTemporary(save) : errorCodes::none;
+    });
+    runStep(errors, [&] { return temporary.close(); });
+    // Only a file written in full and on the disk takes the old one's place.
+    const bool complete = errors.lastError == errorCodes::none && save.temporary.hasName();
+    runStep(errors, [&] { return complete ? replaceScoreFile(save) : errorCodes::none; });
+    if (save.replaced) {
+        finishReplacedSave(save);
+        return;
+    }
+    runStep(errors, [&] { return removeLeftover(save); });
     runStep(errors, [&] { return save.scoreFile.close(); });
 }
 

@@ -1,7 +1,10 @@
 // The score file "TRIOVANG.HS": loadScores reads it into the ScoreTable,
 // saveScores writes the table back. Every file step runs under the error
-// trap. A save builds the whole new file beside the old one and puts it in
-// its place in one step, so the file always holds one complete table.
+// trap, and only a regular file is read or written. A save builds the whole
+// new file beside the old one (beside a link's target, through the link) and
+// puts it in its place in one step, so the file always holds one complete
+// table; where that is impossible (no file may be created there, the owner
+// cannot be kept, the file has other names) it writes the records in place.
 #pragma once
 
 #include <string>

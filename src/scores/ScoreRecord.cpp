@@ -46,13 +46,18 @@ ScoreRecord recordOfPlace(const ScorePlace& place) {
     return record;
 }
 
-std::vector<std::uint8_t> savedFileBytes(const ScoreTable& table,
-                                         std::span<const std::uint8_t> presentBytes) {
+std::vector<std::uint8_t> tableBytes(const ScoreTable& table) {
     std::vector<std::uint8_t> bytes;
     for (int r = 1; r <= scorePlaces; ++r) {
         ScoreRecord record = recordOfPlace(table.place(r));
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
+    return bytes;
+}
+
+std::vector<std::uint8_t> savedFileBytes(const ScoreTable& table,
+                                         std::span<const std::uint8_t> presentBytes) {
+    std::vector<std::uint8_t> bytes = tableBytes(table);
     if (presentBytes.size() > scoreFileSize) {
         bytes.insert(bytes.end(), presentBytes.begin() + scoreFileSize, presentBytes.end());
     }

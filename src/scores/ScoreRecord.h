@@ -39,6 +39,9 @@ void putRecordScore(ScoreRecord& record, std::int32_t score);
 ScorePlace placeOfRecord(const ScoreRecord& record);
 ScoreRecord recordOfPlace(const ScorePlace& place);
 
+// The table's six records, the first 114 bytes of the file.
+std::vector<std::uint8_t> tableBytes(const ScoreTable& table);
+
 // The file after a save: the table's six records, then whatever stood behind them.
 std::vector<std::uint8_t> savedFileBytes(const ScoreTable& table,
                                          std::span<const std::uint8_t> presentBytes);

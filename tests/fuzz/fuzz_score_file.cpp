@@ -1,7 +1,8 @@
 // Loads any file as the score table and saves it again through a file layer
 // in memory, with one chosen call failing: the load reads exactly the bytes
 // there are, and after the save the file holds either the whole old contents
-// or the whole new table with the old bytes behind record 6.
+// (the save failed) or the whole new table with the old bytes behind record 6.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace triovang;
 
 class MemoryFiles : public FileLayer {
-public:
+  public:
     std::map<std::string, Bytes> files;
     int failAt = 0;  // the number of the call that fails, 0 for none
     ErrorCode failCode = errorCodes::deviceIoError;
@@ -32,9 +33,21 @@ public:
         if (!files.count(path)) return errorCodes::fileNotFound;
         return handleFor(path, file);
     }
+    // Closing releases the handle even when it fails; a file without a name goes with it.
     ErrorCode close(FileHandle file) override {
+        auto handle = handles_.find(file);
+        if (handle == handles_.end()) return fails() ? failCode : errorCodes::fileNotOpen;
+        if (handle->second.starts_with(unnamed)) files.erase(handle->second);
+        handles_.erase(handle);
+        return fails() ? failCode : errorCodes::none;
+    }
+    ErrorCode status(FileHandle file, FileStatus& status) override {
         if (fails()) return failCode;
-        return handles_.erase(file) ? errorCodes::none : errorCodes::fileNotOpen;
+        if (!handles_.count(file)) return errorCodes::fileNotOpen;
+        status = FileStatus{};
+        status.size = files[handles_[file]].size();
+        status.mode = 0644;
+        return errorCodes::none;
     }
     ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
                      std::size_t& bytesRead) override {
@@ -48,27 +61,51 @@ public:
         }
         return errorCodes::none;
     }
-    ErrorCode readAll(FileHandle file, Bytes& contents) override {
+    ErrorCode resolveLinks(const std::string& path, std::string& resolved) override {
         if (fails()) return failCode;
-        if (!handles_.count(file)) return errorCodes::fileNotOpen;
-        contents = files[handles_[file]];
+        resolved = path;
         return errorCodes::none;
     }
-    ErrorCode createUnique(const std::string& prefix, FileHandle& file, std::string& path) override {
+    // Files without a name live under a key no path has until they are closed or linked.
+    ErrorCode createTemporary(const std::string&, const std::string&, FileHandle& file,
+                              std::string& path) override {
         file = noFile;
+        path.clear();
         if (fails()) return failCode;
-        path = prefix + std::to_string(next_);
-        files[path] = {};
-        return handleFor(path, file);
+        const std::string key = unnamed + std::to_string(next_);
+        files[key] = {};
+        return handleFor(key, file);
     }
-    ErrorCode copyPermissions(FileHandle, FileHandle) override {
+    ErrorCode linkTemporary(FileHandle file, const std::string& prefix,
+                            std::string& path) override {
+        if (fails()) return failCode;
+        if (!handles_.count(file)) return errorCodes::fileNotOpen;
+        path = prefix + std::to_string(next_++);
+        files[path] = files[handles_[file]];
+        files.erase(handles_[file]);
+        handles_[file] = path;
+        return errorCodes::none;
+    }
+    ErrorCode keepOwnerAndMode(FileHandle, const FileStatus&) override {
         return fails() ? failCode : errorCodes::none;
     }
     ErrorCode writeAll(FileHandle file, std::span<const std::uint8_t> bytes) override {
         if (fails()) return failCode;
         if (!handles_.count(file)) return errorCodes::fileNotOpen;
         Bytes& target = files[handles_[file]];
-        target.insert(target.end(), bytes.begin(), bytes.end());
+        if (target.size() < bytes.size()) target.resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), target.begin());
+        return errorCodes::none;
+    }
+    ErrorCode copyTail(FileHandle from, FileHandle to, std::uint64_t offset) override {
+        if (fails()) return failCode;
+        if (!handles_.count(from) || !handles_.count(to)) return errorCodes::fileNotOpen;
+        const Bytes& source = files[handles_[from]];
+        Bytes& target = files[handles_[to]];
+        if (source.size() <= offset) return errorCodes::none;
+        if (target.size() < source.size()) target.resize(source.size());
+        std::copy(source.begin() + static_cast<std::ptrdiff_t>(offset), source.end(),
+                  target.begin() + static_cast<std::ptrdiff_t>(offset));
         return errorCodes::none;
     }
     ErrorCode flushToDisk(FileHandle) override { return fails() ? failCode : errorCodes::none; }
@@ -83,17 +120,21 @@ public:
         if (fails()) return failCode;
         return files.erase(path) ? errorCodes::none : errorCodes::fileNotFound;
     }
+    ErrorCode removeLeftovers(const std::string&, const std::string&) override {
+        return fails() ? failCode : errorCodes::none;
+    }
     ErrorCode flushDirectory(const std::string&) override {
         return fails() ? failCode : errorCodes::none;
     }
 
-private:
+  private:
     bool fails() { return ++calls_ == failAt; }
     ErrorCode handleFor(const std::string& path, FileHandle& file) {
         file = next_++;
         handles_[file] = path;
         return errorCodes::none;
     }
+    static constexpr const char* unnamed = "\1unnamed ";
     int calls_ = 0;
     FileHandle next_ = 3;
     std::map<FileHandle, std::string> handles_;
@@ -130,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes expected = savedFileBytes(scores.table, old);
     const Bytes& now = memory.files[path];
     if (now != old && now != expected) std::abort();
-    // A failure after the new file took its place (flushing the directory) still reports.
-    if (errors.lastError == 0 && now != expected) std::abort();
+    // Once the new file took its place the save has succeeded; before, the old file stays.
+    if (now != (errors.lastError == 0 ? expected : old)) std::abort();
     if (memory.files.size() != 1) std::abort();
     return 0;
 }

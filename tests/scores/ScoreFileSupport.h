@@ -113,22 +113,33 @@ class FaultyFileLayer : public FileLayer {
     ErrorCode close(FileHandle file) override {
         return call("close", [&] { return real_.close(file); });
     }
+    ErrorCode status(FileHandle file, FileStatus& status) override {
+        return call("status", [&] { return real_.status(file, status); });
+    }
     ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
                      std::size_t& bytesRead) override {
         return call("readAt", [&] { return real_.readAt(file, offset, buffer, bytesRead); });
     }
-    ErrorCode readAll(FileHandle file, std::vector<std::uint8_t>& contents) override {
-        return call("readAll", [&] { return real_.readAll(file, contents); });
+    ErrorCode resolveLinks(const std::string& path, std::string& resolved) override {
+        return call("resolveLinks", [&] { return real_.resolveLinks(path, resolved); });
     }
-    ErrorCode createUnique(const std::string& prefix, FileHandle& file,
-                           std::string& path) override {
-        return call("createUnique", [&] { return real_.createUnique(prefix, file, path); });
+    ErrorCode createTemporary(const std::string& directory, const std::string& prefix,
+                              FileHandle& file, std::string& path) override {
+        return call("createTemporary",
+                    [&] { return real_.createTemporary(directory, prefix, file, path); });
     }
-    ErrorCode copyPermissions(FileHandle from, FileHandle to) override {
-        return call("copyPermissions", [&] { return real_.copyPermissions(from, to); });
+    ErrorCode linkTemporary(FileHandle file, const std::string& prefix,
+                            std::string& path) override {
+        return call("linkTemporary", [&] { return real_.linkTemporary(file, prefix, path); });
+    }
+    ErrorCode keepOwnerAndMode(FileHandle file, const FileStatus& of) override {
+        return call("keepOwnerAndMode", [&] { return real_.keepOwnerAndMode(file, of); });
     }
     ErrorCode writeAll(FileHandle file, std::span<const std::uint8_t> bytes) override {
         return call("writeAll", [&] { return real_.writeAll(file, bytes); });
+    }
+    ErrorCode copyTail(FileHandle from, FileHandle to, std::uint64_t offset) override {
+        return call("copyTail", [&] { return real_.copyTail(from, to, offset); });
     }
     ErrorCode flushToDisk(FileHandle file) override {
         return call("flushToDisk", [&] { return real_.flushToDisk(file); });
@@ -138,6 +149,9 @@ class FaultyFileLayer : public FileLayer {
     }
     ErrorCode remove(const std::string& path) override {
         return call("remove", [&] { return real_.remove(path); });
+    }
+    ErrorCode removeLeftovers(const std::string& directory, const std::string& prefix) override {
+        return call("removeLeftovers", [&] { return real_.removeLeftovers(directory, prefix); });
     }
     ErrorCode flushDirectory(const std::string& directory) override {
         return call("flushDirectory", [&] { return real_.flushDirectory(directory); });
