@@ -31,6 +31,9 @@ class KeyDecoder {
     // When expire will settle the unfinished sequence; nullopt when nothing waits.
     std::optional<double> deadline() const;
 
+    // Forgets the unfinished key, as when the keys typed so far are thrown away.
+    void dropPending() { held_ = Held{}; }
+
     // The bytes held for an unfinished key; a long unit is skipped without holding it.
     std::size_t heldBytes() const { return held_.bytes.size(); }
 

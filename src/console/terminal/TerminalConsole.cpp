@@ -36,6 +36,14 @@ bool TerminalConsole::keyWaiting() {
     return keyReady();
 }
 
+// A lone Esc, or the start of a sequence, typed before the screen is held by the decoder
+// for a moment: it goes too, or it would come out as the Esc key just after the flush.
+void TerminalConsole::flushKeys() {
+    flushOutput();
+    handleSignals();
+    input_.discardTyped(steadySeconds());
+}
+
 // An idle poll sleeps as the idle rule allows; keys typed meanwhile end the sleep.
 bool TerminalConsole::keyReady() {
     flushOutput();

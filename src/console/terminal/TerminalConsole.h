@@ -32,6 +32,7 @@ class TerminalConsole : public Console {
     void consoleInit() override;
     std::string pollKey() override;
     bool keyWaiting() override;
+    void flushKeys() override;
     void spin(std::int64_t count) override;
 
   protected:

@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <limits>
 
 #include "console/terminal/WallClock.h"
 
@@ -58,11 +57,17 @@ void TerminalInput::readAvailable(double nowSeconds) {
     if (auto key = decoder_.expire(nowSeconds)) queue(std::move(*key));
 }
 
-// An unfinished sequence is settled at once, so that nothing typed now completes a key
+// What the decoder holds unfinished goes too, so that nothing typed now completes a key
 // afterwards.
 void TerminalInput::dropAvailable(double nowSeconds) {
     decoder_.feed(readArrived(), nowSeconds);
-    decoder_.expire(std::numeric_limits<double>::infinity());
+    decoder_.dropPending();
+}
+
+void TerminalInput::discardTyped(double nowSeconds) {
+    readAvailable(nowSeconds);
+    keys_.clear();
+    decoder_.dropPending();
 }
 
 void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {

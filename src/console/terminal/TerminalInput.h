@@ -27,6 +27,10 @@ class TerminalInput {
     // Sleeps until input, a byte on wakeFd (-1: none) or deadlineSeconds of steady time.
     void sleepUntil(double deadlineSeconds, int wakeFd);
 
+    // Reads every byte that has arrived and drops it with the queued keys and what the
+    // decoder still holds, so that nothing typed so far comes out as a key.
+    void discardTyped(double nowSeconds);
+
     bool hasKey() const { return !keys_.empty(); }
     // The oldest key; the queue must not be empty.
     std::string takeKey();
