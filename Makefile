@@ -5,26 +5,39 @@ RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 
-.PHONY: deps configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
+.PHONY: deps deps-run deps-web configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
 
+# Playing needs the compiler, CMake and the terminfo and SDL2 headers, nothing more.
+deps-run:
+	@bash scripts/install-deps.sh run
+
+# The web page needs emscripten and node besides.
+deps-web:
+	@bash scripts/install-deps.sh web
+
+# The developers' build: every test, warnings as errors.
 configure: deps
-	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=ON -DTRIOVANG_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Builds the game alone; a build directory that is not there yet is set up as a
+# player's (no tests, no warnings as errors), one that `make test` made is used as it is.
 # The run directory keeps its score file; it is created from the delivered one only when absent.
-run: build
+run: deps-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=OFF -DTRIOVANG_WERROR=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang
 	@mkdir -p $(RUN_DIR)
 	@[ -e $(RUN_DIR)/TRIOVANG.HS ] || cp data/TRIOVANG.HS $(RUN_DIR)/TRIOVANG.HS
 	@cd $(RUN_DIR) && $(abspath $(BUILD))/triovang
 
 # The web page, built with emscripten into $(WEB_BUILD)/site: any static web host serves it.
-web: deps
-	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+web: deps-web
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIOVANG_WERROR=ON >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the page on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
@@ -32,7 +45,7 @@ web-run: web
 	@node scripts/serve-web.mjs $(WEB_BUILD)/site
 
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
-test-web: web
+test-web: deps web
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
 	    node --test --test-concurrency=4 tests/web/*.test.mjs
 
@@ -64,8 +77,10 @@ bench: build web
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
 
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# A packager's build: Release for /usr, hardened, stripped (see scripts/build-package.sh).
+package:
+	@bash scripts/install-deps.sh package
+	@bash scripts/build-package.sh build-package
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) build-asan build-fuzz build-package $(WEB_BUILD)

@@ -12,6 +12,7 @@ struct IdleFigures {
     std::optional<double> cpuPercent;         // from utime + stime
     std::optional<double> cpuPercentPrecise;  // from schedstat
     std::optional<double> bytesPerSecond;
+    std::optional<double> wakeupsPerSecond;  // voluntary context switches of all threads
     double seconds = 0;
 };
 
@@ -29,6 +30,10 @@ struct Figures {
     std::optional<double> escMedianMs;
     std::optional<double> escMaxMs;
     int escSamples = 0;
+    // A refused key's beep after a silence: from the key to the audio device's thread.
+    std::optional<double> toneStartMedianMs;
+    std::optional<double> toneStartMaxMs;
+    int toneSamples = 0;
     std::optional<long> peakResidentKb;
     std::vector<std::string> notes;
 };

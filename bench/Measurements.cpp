@@ -1,5 +1,6 @@
 #include "Measurements.h"
 
+#include <thread>
 #include <vector>
 
 #include "ProcStats.h"
@@ -83,29 +84,96 @@ void drainFor(PtyProcess& program, Clock::duration duration) {
     program.readUntil(Clock::now() + duration, false);
 }
 
-IdleFigures measureIdle(PtyProcess& program, Clock::duration interval) {
-    IdleFigures figures;
-    program.readUntil(Clock::now(), false);
-    const auto statBefore = cpuSecondsFromStat(program.pid());
-    const auto schedBefore = cpuSecondsFromSchedstat(program.pid());
-    const auto bytesBefore = program.totalBytes();
+std::vector<IdleFigures> measureIdleTogether(const std::vector<PtyProcess*>& programs,
+                                             Clock::duration interval) {
+    struct Reading {
+        std::optional<double> stat;
+        std::optional<double> sched;
+        std::optional<long> switches;
+        std::size_t bytes = 0;
+    };
+    const auto read = [](PtyProcess& program) {
+        return Reading{cpuSecondsFromStat(program.pid()), cpuSecondsFromSchedstat(program.pid()),
+                       voluntarySwitches(program.pid()), program.totalBytes()};
+    };
+    std::vector<Reading> before;
+    for (PtyProcess* program : programs) {
+        program->readUntil(Clock::now(), false);
+        before.push_back(read(*program));
+    }
     const auto start = Clock::now();
     for (auto sliceEnd = start + idleSlice; sliceEnd < start + interval; sliceEnd += idleSlice) {
-        program.readUntil(sliceEnd, false);
-        program.clearOutput();
+        for (PtyProcess* program : programs) {
+            program->readUntil(Clock::now(), false);
+            program->clearOutput();
+        }
+        std::this_thread::sleep_until(sliceEnd);
     }
-    program.readUntil(start + interval, false);
-    program.clearOutput();
-    const auto statAfter = cpuSecondsFromStat(program.pid());
-    const auto schedAfter = cpuSecondsFromSchedstat(program.pid());
-    const auto end = Clock::now();
-    if (program.exited()) return figures;
-    figures.seconds = std::chrono::duration<double>(end - start).count();
-    figures.cpuPercent = percentOf(statBefore, statAfter, figures.seconds);
-    figures.cpuPercentPrecise = percentOf(schedBefore, schedAfter, figures.seconds);
-    figures.bytesPerSecond =
-        static_cast<double>(program.totalBytes() - bytesBefore) / figures.seconds;
+    std::this_thread::sleep_until(start + interval);
+    std::vector<IdleFigures> figures(programs.size());
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        PtyProcess& program = *programs[i];
+        program.readUntil(Clock::now(), false);
+        program.clearOutput();
+        const Reading after = read(program);
+        const auto end = Clock::now();
+        if (program.exited()) continue;
+        IdleFigures& f = figures[i];
+        f.seconds = std::chrono::duration<double>(end - start).count();
+        f.cpuPercent = percentOf(before[i].stat, after.stat, f.seconds);
+        f.cpuPercentPrecise = percentOf(before[i].sched, after.sched, f.seconds);
+        f.bytesPerSecond = static_cast<double>(after.bytes - before[i].bytes) / f.seconds;
+        if (before[i].switches && after.switches) {
+            f.wakeupsPerSecond =
+                static_cast<double>(*after.switches - *before[i].switches) / f.seconds;
+        }
+    }
     return figures;
+}
+
+IdleFigures measureIdle(PtyProcess& program, Clock::duration interval) {
+    return measureIdleTogether({&program}, interval).front();
+}
+
+void measureToneStart(PtyProcess& program, std::string_view key, const ToneStartPlan& plan,
+                      Figures& figures) {
+    std::vector<double> starts;
+    int heldUp = 0;
+    drainFor(program, plan.rest);
+    const int resting = threadCount(program.pid());
+    for (int press = 0; press < plan.presses && !program.exited(); ++press) {
+        const auto restDeadline = Clock::now() + plan.timeout;
+        while (threadCount(program.pid()) > resting && Clock::now() < restDeadline) {
+            drainFor(program, 5ms);
+        }
+        if (threadCount(program.pid()) > resting) {
+            figures.notes.push_back("the audio device did not rest between beeps");
+            break;
+        }
+        const auto sent = program.send(key);
+        const auto deadline = sent + plan.timeout;
+        while (threadCount(program.pid()) <= resting && Clock::now() < deadline) {
+            std::this_thread::sleep_for(100us);
+        }
+        const auto started = Clock::now();
+        if (started >= deadline) {
+            figures.notes.push_back("a beep after a silence started no audio device thread");
+            break;
+        }
+        if (started - sent > plan.heldUp) {
+            ++heldUp;
+        } else {
+            starts.push_back(millisecondsBetween(sent, started));
+        }
+        drainFor(program, plan.rest);
+    }
+    if (heldUp > 0) {
+        figures.notes.push_back(std::to_string(heldUp) +
+                                " beep(s) held up by a pause of the game's own, left out");
+    }
+    figures.toneSamples = static_cast<int>(starts.size());
+    figures.toneStartMedianMs = quantile(starts, 0.5);
+    figures.toneStartMaxMs = quantile(starts, 1.0);
 }
 
 void measureKeyLatency(PtyProcess& program, const KeyLatencyPlan& plan, Figures& figures) {

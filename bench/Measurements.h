@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Figures.h"
 #include "PtyProcess.h"
@@ -19,8 +20,26 @@ std::optional<Clock::time_point> waitForQuietScreen(PtyProcess& program, Clock::
 // Reads (and discards) output for a while; keeps the program from blocking on a full pty.
 void drainFor(PtyProcess& program, Clock::duration duration);
 
-// CPU use and output rate while the program is left alone for the interval.
+// CPU use, wake-ups and output rate while the program is left alone for the interval.
 IdleFigures measureIdle(PtyProcess& program, Clock::duration interval);
+// The same for programs left alone side by side in one time window, so that a busy
+// machine weighs on each of them alike.
+std::vector<IdleFigures> measureIdleTogether(const std::vector<PtyProcess*>& programs,
+                                             Clock::duration interval);
+
+struct ToneStartPlan {
+    int presses = 10;
+    // Long enough after a beep for the audio device to have rested again.
+    Clock::duration rest = std::chrono::milliseconds(400);
+    Clock::duration timeout = std::chrono::milliseconds(1000);
+    // A beep later than this waited for a pause of the program's own (a capture): left out.
+    Clock::duration heldUp = std::chrono::milliseconds(250);
+};
+
+// A key the program answers with a beep, pressed while its audio device rests: the time
+// from the key to the device's audio thread, which fills its first buffer as it starts.
+void measureToneStart(PtyProcess& program, std::string_view key, const ToneStartPlan& plan,
+                      Figures& figures);
 
 struct KeyLatencyPlan {
     int samples = 200;

@@ -6,7 +6,6 @@
 #include "Measurements.h"
 #include "Runs.h"
 #include "Statistics.h"
-#include "TempDir.h"
 
 namespace triovang::bench {
 namespace {
@@ -20,6 +19,9 @@ constexpr std::string_view gameText = "Score :";
 constexpr std::string_view playKey = "1";
 constexpr std::string_view quitKey = "9";
 constexpr std::string_view spaceKey = " ";
+constexpr std::string_view escapeKey = "\x1b";
+// Neither an arrow nor Esc: the game answers it with the refusal beep at once.
+constexpr std::string_view refusedKey = "x";
 constexpr auto titleTimeout = 15s;
 constexpr auto screenTimeout = 5s;
 constexpr auto settle = 500ms;
@@ -33,16 +35,68 @@ bool enterGame(PtyProcess& program) {
     return true;
 }
 
-void measureEscape(PtyProcess& program, const RunSettings& settings, Figures& figures) {
+void fail(Run& run, std::string note) {
+    run.figures.notes.push_back(std::move(note));
+    run.onTrack = false;
+}
+
+std::string withDirectory(std::string entry, const std::filesystem::path& directory) {
+    const std::string mark = "{dir}";
+    if (auto at = entry.find(mark); at != std::string::npos)
+        entry.replace(at, mark.size(), directory.string());
+    return entry;
+}
+
+}  // namespace
+
+std::unique_ptr<Run> startOurs(const std::filesystem::path& binary,
+                               const std::filesystem::path& dataDir,
+                               const std::vector<std::string>& extraEnvironment) {
+    auto run = std::make_unique<Run>();
+    const auto& directory = run->directory.path();
+    std::error_code error;
+    std::filesystem::copy_file(dataDir / scoreFileName, directory / scoreFileName, error);
+    if (error) run->figures.notes.push_back("no score file to copy; run without one");
+    auto environment = benchEnvironment(directory);
+    for (const auto& entry : extraEnvironment)
+        environment.push_back(withDirectory(entry, directory));
+    run->program =
+        std::make_unique<PtyProcess>(Launch{{binary.string()}, directory.string(), environment});
+    return run;
+}
+
+void oursToMenu(Run& run) {
+    PtyProcess& program = *run.program;
+    const auto title = waitForText(program, titleLastText, titleTimeout);
+    if (!title) return fail(run, "the title screen did not show \"[Esc] = Einde\" within 15 s");
+    run.figures.startSeconds = secondsBetween(program.startTime(), *title);
+    drainFor(program, settle);
+    program.clearOutput();
+    program.send(spaceKey);
+    if (!waitForText(program, menuText, screenTimeout))
+        return fail(run, "Space on the title screen did not show the main menu");
+    drainFor(program, settle);
+}
+
+void oursToGame(Run& run) {
+    if (run.onTrack && !enterGame(*run.program))
+        fail(run, "\"1\" in the main menu did not show the game screen");
+}
+
+void oursKeysAndEscape(Run& run, const RunSettings& settings) {
+    if (!run.onTrack) return;
+    PtyProcess& program = *run.program;
+    Figures& figures = run.figures;
+    measureKeyLatency(program, KeyLatencyPlan{}, figures);
     std::vector<double> escapes;
     for (int round = 0; round < settings.escapeRounds; ++round) {
         if (round > 0 && !enterGame(program)) {
-            figures.notes.push_back("the game did not start again after Esc");
+            fail(run, "the game did not start again after Esc");
             break;
         }
         const auto ms = escapeLatencyMs(program, menuText, screenTimeout);
         if (!ms) {
-            figures.notes.push_back("Esc in a game did not bring back the menu within 5 s");
+            fail(run, "Esc in a game did not bring back the menu within 5 s");
             break;
         }
         escapes.push_back(*ms);
@@ -51,55 +105,23 @@ void measureEscape(PtyProcess& program, const RunSettings& settings, Figures& fi
     figures.escSamples = static_cast<int>(escapes.size());
     figures.escMedianMs = quantile(escapes, 0.5);
     figures.escMaxMs = quantile(escapes, 1.0);
+    if (run.onTrack && !enterGame(program))
+        fail(run, "the game did not start after the Esc rounds");
 }
 
-// Each step needs the screen the one before reached; the first that fails ends the run.
-void drive(PtyProcess& program, const RunSettings& settings, Figures& figures) {
-    const auto title = waitForText(program, titleLastText, titleTimeout);
-    if (!title) {
-        figures.notes.push_back("the title screen did not show \"[Esc] = Einde\" within 15 s");
-        return;
-    }
-    figures.startSeconds = secondsBetween(program.startTime(), *title);
-    drainFor(program, settle);
-    program.clearOutput();
-    program.send(spaceKey);
-    if (!waitForText(program, menuText, screenTimeout)) {
-        figures.notes.push_back("Space on the title screen did not show the main menu");
-        return;
-    }
-    drainFor(program, settle);
-    figures.menu = measureIdle(program, settings.idleInterval);
-    if (!enterGame(program)) {
-        figures.notes.push_back("\"1\" in the main menu did not show the game screen");
-        return;
-    }
-    figures.game = measureIdle(program, settings.idleInterval);
-    measureKeyLatency(program, KeyLatencyPlan{}, figures);
-    measureEscape(program, settings, figures);
+void oursToneStart(Run& run) {
+    if (run.onTrack) measureToneStart(*run.program, refusedKey, ToneStartPlan{}, run.figures);
 }
 
-void quitThroughMenu(PtyProcess& program) {
+// From a game: Esc to the menu, then its quit choice.
+void oursQuit(Run& run) {
+    PtyProcess& program = *run.program;
+    recordRunEnd(program, run.figures);
+    program.send(escapeKey);
+    drainFor(program, settle);
     program.send(quitKey);
     const auto deadline = Clock::now() + quitTimeout;
     while (!program.exited() && Clock::now() < deadline) drainFor(program, 20ms);
-}
-
-}  // namespace
-
-Figures benchmarkOurs(const std::filesystem::path& binary, const std::filesystem::path& dataDir,
-                      const RunSettings& settings) {
-    Figures figures;
-    const TempDir directory;
-    std::error_code error;
-    std::filesystem::copy_file(dataDir / scoreFileName, directory.path() / scoreFileName, error);
-    if (error) figures.notes.push_back("no score file to copy; run without one");
-    PtyProcess program(
-        Launch{{binary.string()}, directory.path().string(), benchEnvironment(directory.path())});
-    drive(program, settings, figures);
-    recordRunEnd(program, figures);
-    quitThroughMenu(program);
-    return figures;
 }
 
 }  // namespace triovang::bench

@@ -54,6 +54,37 @@ std::optional<double> cpuSecondsFromSchedstat(pid_t pid) {
     return static_cast<double>(nanoseconds / 1e9L);
 }
 
+std::optional<long> voluntarySwitches(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks(procPath(pid, "task"), error);
+    if (error) return std::nullopt;
+    long switches = 0;
+    bool any = false;
+    constexpr std::string_view field = "voluntary_ctxt_switches:";
+    for (const auto& task : tasks) {
+        std::ifstream file(task.path() / "status");
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.rfind(field, 0) == 0) {
+                switches += std::stol(line.substr(field.size()));
+                any = true;
+            }
+        }
+    }
+    if (!any) return std::nullopt;
+    return switches;
+}
+
+int threadCount(pid_t pid) {
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator task(procPath(pid, "task"), error), end;
+         !error && task != end; task.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
 std::optional<long> peakResidentKb(pid_t pid) {
     std::ifstream file(procPath(pid, "status"));
     std::string line;

@@ -23,6 +23,8 @@ struct Row {
     Bound bound = Bound::none;
     double target = 0;
     int decimals = 2;
+    bool idleRow = false;  // shown for every run, not only the full one
+    bool toneRow = false;  // only for runs with an audio device
 };
 
 std::optional<double> count(int n) {
@@ -36,17 +38,21 @@ const std::vector<Row>& rows() {
         {"start_to_full_screen", "s", [](const Figures& f) { return f.startSeconds; }, Bound::none,
          0, 3},
         {"cpu_menu_idle", "%core", [](const Figures& f) { return f.menu.cpuPercent; },
-         Bound::atMost, 0.2, 3},
+         Bound::atMost, 0.15, 3, true},
         {"cpu_menu_idle_schedstat", "%core",
-         [](const Figures& f) { return f.menu.cpuPercentPrecise; }, Bound::atMost, 0.2, 3},
+         [](const Figures& f) { return f.menu.cpuPercentPrecise; }, Bound::atMost, 0.15, 3, true},
+        {"wakeups_menu_idle", "1/s", [](const Figures& f) { return f.menu.wakeupsPerSecond; },
+         Bound::atMost, 12, 1, true},
         {"bytes_menu_idle", "B/s", [](const Figures& f) { return f.menu.bytesPerSecond; },
-         Bound::atMost, 1024, 1},
+         Bound::atMost, 1024, 1, true},
         {"cpu_game_idle", "%core", [](const Figures& f) { return f.game.cpuPercent; },
-         Bound::atMost, 0.1, 3},
+         Bound::atMost, 0.05, 3, true},
         {"cpu_game_idle_schedstat", "%core",
-         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.1, 3},
+         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.05, 3, true},
+        {"wakeups_game_idle", "1/s", [](const Figures& f) { return f.game.wakeupsPerSecond; },
+         Bound::atMost, 4, 1, true},
         {"bytes_game_idle", "B/s", [](const Figures& f) { return f.game.bytesPerSecond; },
-         Bound::atMost, 150, 1},
+         Bound::atMost, 150, 1, true},
         {"key_latency_median", "ms", [](const Figures& f) { return f.keyMedianMs; }, Bound::below,
          1, 3},
         {"key_latency_p99", "ms", [](const Figures& f) { return f.keyP99Ms; }, Bound::below, 5, 3},
@@ -61,6 +67,10 @@ const std::vector<Row>& rows() {
          30, 1},
         {"esc_to_menu_max", "ms", [](const Figures& f) { return f.escMaxMs; }, Bound::atMost, 30,
          1},
+        {"tone_start_median", "ms", [](const Figures& f) { return f.toneStartMedianMs; },
+         Bound::atMost, 30, 2, false, true},
+        {"tone_start_max", "ms", [](const Figures& f) { return f.toneStartMaxMs; }, Bound::atMost,
+         30, 2, false, true},
         {"peak_resident_memory", "KiB",
          [](const Figures& f) {
              return f.peakResidentKb ? std::optional<double>(static_cast<double>(*f.peakResidentKb))
@@ -81,7 +91,7 @@ std::string formatted(std::optional<double> value, int decimals) {
 std::string targetText(const Row& row) {
     if (row.bound == Bound::none) return "-";
     return std::string(row.bound == Bound::atMost ? "<= " : "< ") +
-           formatted(row.target, row.target < 1 ? 1 : 0);
+           formatted(row.target, row.target < 1 ? 2 : 0);
 }
 
 std::string verdict(const Row& row, std::optional<double> value) {
@@ -121,31 +131,59 @@ Machine describeMachine() {
     return machine;
 }
 
-void printReport(std::ostream& out, const Machine& machine, double idleSeconds, const Figures& ours,
-                 const std::optional<Figures>& yardstick) {
+namespace {
+
+std::string ratioText(std::optional<double> ours, std::optional<double> theirs) {
+    if (!ours || !theirs || *theirs <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", *ours / *theirs);
+    return text;
+}
+
+void printRun(std::ostream& out, const RunReport& run) {
+    const bool yardstick = run.yardstick.has_value();
+    out << "\n== " << run.title << (yardstick ? ", side by side with " : "")
+        << (yardstick ? yardstickName : "") << "\n";
     char line[256];
+    std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %8s %10s %s\n", "figure", "unit",
+                  "triovang", yardstick ? yardstickName : "-", "ratio", "target",
+                  "triovang vs target");
+    out << line;
+    for (const auto& row : rows()) {
+        if (!run.full && !row.idleRow && !row.toneRow) continue;
+        if (row.toneRow && !run.audioDevice) continue;
+        const auto ourValue = row.value(run.ours);
+        const bool oursOnly = row.toneRow || std::string(row.name).rfind("esc_", 0) == 0;
+        const auto theirValue =
+            yardstick && !oursOnly ? row.value(*run.yardstick) : std::optional<double>{};
+        const std::string theirs =
+            yardstick && !oursOnly ? formatted(theirValue, row.decimals) : "-";
+        const std::string ratio =
+            row.unit == std::string("count") ? "-" : ratioText(ourValue, theirValue);
+        std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %8s %10s %s\n", row.name, row.unit,
+                      formatted(ourValue, row.decimals).c_str(), theirs.c_str(), ratio.c_str(),
+                      targetText(row).c_str(), verdict(row, ourValue).c_str());
+        out << line;
+    }
+    printNotes(out, "triovang", run.ours);
+    if (yardstick) printNotes(out, yardstickName, *run.yardstick);
+}
+
+}  // namespace
+
+void printReport(std::ostream& out, const Machine& machine, double idleSeconds,
+                 const std::vector<RunReport>& runs) {
     out << "machine: nproc " << machine.processors << ", CPU " << machine.cpuModel << ", "
         << machine.kernel << "\n";
-    out << "idle intervals " << idleSeconds << " s each; %core = percent of one core\n";
-    if (!yardstick) {
+    out << "idle intervals " << idleSeconds
+        << " s each, both programs in the same window; %core = percent of one core;"
+           " wake-ups = voluntary context switches of all threads; ratio = triovang / "
+        << yardstickName << "\n";
+    if (!runs.empty() && !runs.front().yardstick) {
         out << yardstickName << " is not installed (" << yardstickBinary
             << "): only triovang measured\n";
     }
-    std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %10s %s\n", "figure", "unit", "triovang",
-                  yardstick ? yardstickName : "-", "target", "triovang vs target");
-    out << line;
-    for (const auto& row : rows()) {
-        const auto ourValue = row.value(ours);
-        const std::string theirs = yardstick ? formatted(row.value(*yardstick), row.decimals) : "-";
-        const bool escapeRow = std::string(row.name).rfind("esc_", 0) == 0;
-        std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %10s %s\n", row.name, row.unit,
-                      formatted(ourValue, row.decimals).c_str(),
-                      escapeRow && yardstick ? "-" : theirs.c_str(), targetText(row).c_str(),
-                      verdict(row, ourValue).c_str());
-        out << line;
-    }
-    printNotes(out, "triovang", ours);
-    if (yardstick) printNotes(out, yardstickName, *yardstick);
+    for (const auto& run : runs) printRun(out, run);
 }
 
 }  // namespace triovang::bench

@@ -6,7 +6,6 @@
 
 #include "Measurements.h"
 #include "Runs.h"
-#include "TempDir.h"
 
 namespace triovang::bench {
 namespace {
@@ -20,36 +19,45 @@ constexpr auto startTimeout = 10s;
 constexpr auto screenTimeout = 5s;
 constexpr auto settle = 500ms;
 
-void drive(PtyProcess& program, const RunSettings& settings, Figures& figures) {
-    const auto shown = waitForQuietScreen(program, screenQuiet, startTimeout);
-    if (!shown) {
-        figures.notes.push_back("the start screen did not settle within 10 s");
-        return;
-    }
-    figures.startSeconds = secondsBetween(program.startTime(), *shown);
-    figures.menu = measureIdle(program, settings.idleInterval);
-    program.clearOutput();
-    program.send(playKey);
-    if (!waitForText(program, gameText, screenTimeout)) {
-        figures.notes.push_back("Enter in the menu did not start a game");
-        return;
-    }
-    drainFor(program, settle);
-    figures.game = measureIdle(program, settings.idleInterval);
-    measureKeyLatency(program, KeyLatencyPlan{}, figures);
+void fail(Run& run, std::string note) {
+    run.figures.notes.push_back(std::move(note));
+    run.onTrack = false;
 }
 
 }  // namespace
 
-std::optional<Figures> benchmarkYardstick(const RunSettings& settings) {
-    if (access(yardstickBinary, X_OK) != 0) return std::nullopt;
-    Figures figures;
-    const TempDir directory;
-    PtyProcess program(
-        Launch{{yardstickBinary}, directory.path().string(), benchEnvironment(directory.path())});
-    drive(program, settings, figures);
-    recordRunEnd(program, figures);
-    return figures;
+std::unique_ptr<Run> startYardstick() {
+    if (access(yardstickBinary, X_OK) != 0) return nullptr;
+    auto run = std::make_unique<Run>();
+    const auto& directory = run->directory.path();
+    run->program = std::make_unique<PtyProcess>(
+        Launch{{yardstickBinary}, directory.string(), benchEnvironment(directory)});
+    return run;
+}
+
+void yardstickToMenu(Run& run) {
+    PtyProcess& program = *run.program;
+    const auto shown = waitForQuietScreen(program, screenQuiet, startTimeout);
+    if (!shown) return fail(run, "the start screen did not settle within 10 s");
+    run.figures.startSeconds = secondsBetween(program.startTime(), *shown);
+}
+
+void yardstickToGame(Run& run) {
+    if (!run.onTrack) return;
+    PtyProcess& program = *run.program;
+    program.clearOutput();
+    program.send(playKey);
+    if (!waitForText(program, gameText, screenTimeout))
+        return fail(run, "Enter in the menu did not start a game");
+    drainFor(program, settle);
+}
+
+void yardstickKeys(Run& run) {
+    if (run.onTrack) measureKeyLatency(*run.program, KeyLatencyPlan{}, run.figures);
+}
+
+void yardstickEnd(Run& run) {
+    recordRunEnd(*run.program, run.figures);
 }
 
 }  // namespace triovang::bench

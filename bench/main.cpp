@@ -1,5 +1,7 @@
 // The benchmark of the real program: runs it, and a well-known terminal game
-// as a yardstick, in an 80 x 25 pseudo-terminal and prints what it measured.
+// as a yardstick beside it, each in an 80 x 25 pseudo-terminal, and prints what
+// it measured. Three runs: with whatever audio SDL finds, then with SDL's dummy
+// and disk drivers, which behave like a real audio device.
 // Usage: triovang_bench <triovang binary> <data directory> [--idle-seconds N]
 #include <signal.h>
 #include <unistd.h>
@@ -8,7 +10,9 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "Measurements.h"
 #include "Report.h"
 #include "Runs.h"
 
@@ -16,7 +20,58 @@ namespace {
 
 constexpr int minimumIdleSeconds = 10;
 constexpr int defaultIdleSeconds = 30;
-constexpr unsigned watchdogSeconds = 900;
+constexpr unsigned watchdogSeconds = 1200;
+
+struct AudioSetting {
+    const char* title;
+    std::vector<std::string> environment;
+    bool device;
+};
+
+const AudioSetting audioSettings[] = {
+    {"no SDL_AUDIODRIVER (SDL's own choice of device)", {}, false},
+    {"SDL_AUDIODRIVER=dummy", {"SDL_AUDIODRIVER=dummy"}, true},
+    {"SDL_AUDIODRIVER=disk", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE={dir}/speaker.raw"}, true},
+};
+
+using namespace triovang::bench;
+
+// Both programs left alone in the same window; a program that lost its track is left out.
+void idleSideBySide(Run& ours, Run* theirs, Clock::duration interval, IdleFigures Figures::*which) {
+    std::vector<Run*> runs;
+    for (Run* run : {&ours, theirs}) {
+        if (run && run->onTrack) runs.push_back(run);
+    }
+    std::vector<PtyProcess*> programs;
+    for (Run* run : runs) programs.push_back(run->program.get());
+    if (programs.empty()) return;
+    const auto figures = measureIdleTogether(programs, interval);
+    for (std::size_t i = 0; i < runs.size(); ++i) runs[i]->figures.*which = figures[i];
+}
+
+RunReport runSideBySide(const std::filesystem::path& binary, const std::filesystem::path& data,
+                        const RunSettings& settings, const AudioSetting& audio, bool full) {
+    // One start at a time, so that each start-up is timed as it happens.
+    auto theirs = startYardstick();
+    if (theirs) yardstickToMenu(*theirs);
+    auto ours = startOurs(binary, data, audio.environment);
+    oursToMenu(*ours);
+    idleSideBySide(*ours, theirs.get(), settings.idleInterval, &Figures::menu);
+    oursToGame(*ours);
+    // At the start of a game, which answers a key at once and has few stars to capture yet.
+    if (audio.device) oursToneStart(*ours);
+    if (theirs) yardstickToGame(*theirs);
+    idleSideBySide(*ours, theirs.get(), settings.idleInterval, &Figures::game);
+    if (full) {
+        oursKeysAndEscape(*ours, settings);
+        if (theirs) yardstickKeys(*theirs);
+    }
+    if (theirs) yardstickEnd(*theirs);
+    oursQuit(*ours);
+    RunReport report{audio.title, full, audio.device, ours->figures, std::nullopt};
+    if (theirs) report.yardstick = theirs->figures;
+    return report;
+}
 
 int usage() {
     std::cerr << "usage: triovang_bench <triovang binary> <data directory> [--idle-seconds N]\n";
@@ -26,7 +81,6 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace triovang::bench;
     if (argc != 3 && argc != 5) return usage();
     int idleSeconds = defaultIdleSeconds;
     if (argc == 5) {
@@ -45,10 +99,13 @@ int main(int argc, char** argv) {
     try {
         RunSettings settings;
         settings.idleInterval = std::chrono::seconds(idleSeconds);
-        const Figures ours = benchmarkOurs(std::filesystem::absolute(argv[1]),
-                                           std::filesystem::absolute(argv[2]), settings);
-        const auto yardstick = benchmarkYardstick(settings);
-        printReport(std::cout, describeMachine(), idleSeconds, ours, yardstick);
+        std::vector<RunReport> runs;
+        for (const auto& audio : audioSettings) {
+            runs.push_back(runSideBySide(std::filesystem::absolute(argv[1]),
+                                         std::filesystem::absolute(argv[2]), settings, audio,
+                                         runs.empty()));
+        }
+        printReport(std::cout, describeMachine(), idleSeconds, runs);
     } catch (const std::exception& error) {
         std::cerr << "triovang_bench: " << error.what() << "\n";
         return 1;

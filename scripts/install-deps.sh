@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmark need,
-# only those that are missing, and the npm packages of the browser tests
+# Installs the Debian packages that a set of targets needs, only those that are
+# missing, and for the tests the npm packages of the browser tests
 # (package-lock.json). Elsewhere it names them and stops.
+#   install-deps.sh run       what building and playing the game needs (`make run`)
+#   install-deps.sh package   that and what building the .deb needs (`make package`)
+#   install-deps.sh web       that and what building the web page needs (`make web`)
+#   install-deps.sh [test]    everything: the tests, the package check, the benchmark
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev
-          tmux python3 clang libclang-rt-dev locales dpkg-dev file bastet
-          emscripten chromium nodejs)
+run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev)
+package_packages=(dpkg-dev file)
+test_packages=(googletest libgtest-dev tmux python3 clang libclang-rt-dev locales lintian
+               util-linux bastet chromium)
+web_packages=(emscripten nodejs)
 # A node from another package source brings its own npm, which Debian's npm would replace.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
+npm_packages=false
+case ${1:-test} in
+    run) packages=("${run_packages[@]}") ;;
+    package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+    web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
+    test)
+        packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+                  "${web_packages[@]}")
+        npm_packages=true
+        ;;
+    *)
+        echo "usage: $0 [run|package|web|test]" >&2
+        exit 2
+        ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This system has no apt-get. Install these packages (or their equivalents) by hand:" >&2
@@ -25,6 +47,7 @@ done
 
 # The browser tests' npm packages, exactly as the lock file names them; never a browser download.
 install_npm_packages() {
+    [[ $npm_packages == true ]] || return 0
     if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
         PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
         cp package-lock.json node_modules/.installed-lock.json

@@ -43,6 +43,8 @@ class Console {
     // For the next key poll only: keys apart, nothing the program does changes while
     // timerSeconds() reads less than this, so an idle poll may sleep until then.
     void nothingDueBefore(double reading);
+    // For the next key poll only: the loop repeats a step at once, so the poll must not sleep.
+    void dueAtOnce() { idleRule_.dueAtOnce(); }
     double randomUnit() { return random_.unit(); }
     void seedRandom(double seed) { random_.seed(seed); }
     std::string spaces(int n);

@@ -5,13 +5,15 @@
 
 #include "console/Cp437.h"
 #include "console/Keys.h"
+#include "console/Utf8.h"
 
 namespace triovang {
 namespace {
 
 constexpr unsigned char escapeByte = 0x1B;
-// Longest escape sequence taken whole; a longer one is cut off there and dropped,
-// so garbage never piles up in the decoder.
+constexpr unsigned char bellByte = 0x07;
+// No key is a longer sequence: past this many bytes a control sequence is dropped
+// to its end without holding its bytes, however long it runs.
 constexpr std::size_t maxSequenceLength = 32;
 // Parameters above this are all the same unknown number.
 constexpr int maxParameter = 10000;
@@ -20,6 +22,8 @@ constexpr int maxParameter = 10000;
 struct Step {
     std::size_t length = 0;  // 0 while the item is unfinished
     std::string key;         // empty when the item is dropped
+    // The item is the start of a unit that is dropped to its end as its bytes arrive.
+    KeyDecoder::Skip skip = KeyDecoder::Skip::none;
 };
 
 const Step unfinished{};
@@ -28,6 +32,9 @@ Step dropped(std::size_t length) {
 }
 Step decoded(std::size_t length, std::string key) {
     return Step{length, std::move(key)};
+}
+Step skipFrom(std::size_t length, KeyDecoder::Skip skip) {
+    return Step{length, {}, skip};
 }
 
 unsigned char byteAt(std::string_view bytes, std::size_t i) {
@@ -40,9 +47,12 @@ bool isFinalByte(unsigned char c) {
 bool isParameterByte(unsigned char c) {
     return c >= 0x30 && c <= 0x3F;
 }
-// rxvt ends shifted editing keys with '$', which is an intermediate byte by the standard.
 bool isIntermediateByte(unsigned char c) {
-    return c >= 0x20 && c <= 0x2F && c != '$';
+    return c >= 0x20 && c <= 0x2F;
+}
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The numbers of a parameter text such as "1;5"; nullopt for private or sub-parameter forms.
@@ -141,7 +151,7 @@ std::string numberedKey(int number) {
 
 std::string csiKey(std::string_view parameterText, unsigned char final) {
     auto numbers = parameters(parameterText);
-    if (!numbers) return {};
+    if (!numbers || numbers->size() > 2) return {};
     int first = numbers->empty() ? 1 : (*numbers)[0];
     int modifier = numbers->size() >= 2 ? (*numbers)[1] : 1;
     if (altOrMeta(modifier)) return {};
@@ -196,26 +206,33 @@ Step linuxFunctionKey(std::string_view bytes) {
     return dropped(4);
 }
 
+// "ESC [", parameter bytes, intermediate bytes and one final byte. A control byte
+// ends the sequence early and counts as a key of its own.
 Step decodeCsi(std::string_view bytes) {
     if (bytes.size() < 3) return unfinished;
     if (bytes[2] == '[') return linuxFunctionKey(bytes);
     for (std::size_t i = 2; i < maxSequenceLength; ++i) {
         if (i == bytes.size()) return unfinished;
         unsigned char c = byteAt(bytes, i);
+        std::string_view parameterText = bytes.substr(2, i - 2);
+        // rxvt ends shifted editing keys with '$', which is otherwise an intermediate byte.
+        if (c == '$' && isDigits(parameterText)) return decoded(i + 1, csiKey(parameterText, c));
         if (isParameterByte(c) || isIntermediateByte(c)) continue;
-        if (isFinalByte(c) || c == '$') return decoded(i + 1, csiKey(bytes.substr(2, i - 2), c));
+        if (isFinalByte(c)) return decoded(i + 1, csiKey(parameterText, c));
         return dropped(i);
     }
-    return dropped(maxSequenceLength);
+    return skipFrom(maxSequenceLength, KeyDecoder::Skip::controlSequence);
 }
 
-Step decodeSs3(std::string_view bytes) {
+// "ESC O" or "ESC N" and one more character; older xterms put a modifier number before it.
+Step decodeSingleShift(std::string_view bytes) {
     for (std::size_t i = 2; i < maxSequenceLength; ++i) {
         if (i == bytes.size()) return unfinished;
         unsigned char c = byteAt(bytes, i);
         if ((c >= '0' && c <= '9') || c == ';') continue;
-        if (isFinalByte(c)) return decoded(i + 1, ss3Key(bytes.substr(2, i - 2), c));
-        return dropped(i);
+        if (c < 0x20 || c >= 0x7F) return dropped(i);
+        if (bytes[1] == 'N') return dropped(i + 1);
+        return decoded(i + 1, ss3Key(bytes.substr(2, i - 2), c));
     }
     return dropped(maxSequenceLength);
 }
@@ -228,7 +245,16 @@ Step decodeEscape(std::string_view bytes) {
         case '[':
             return decodeCsi(bytes);
         case 'O':
-            return decodeSs3(bytes);
+        case 'N':
+            return decodeSingleShift(bytes);
+        // Operating system command, device control, application program command,
+        // privacy message and start of string: strings that are never keys.
+        case ']':
+        case 'P':
+        case '_':
+        case '^':
+        case 'X':
+            return skipFrom(2, KeyDecoder::Skip::string);
         // Esc pressed just before another key that starts with Esc.
         case escapeByte:
             return decoded(1, keys::escape);
@@ -241,41 +267,14 @@ Step decodeEscape(std::string_view bytes) {
     return dropped(1 + altKey.length);
 }
 
-// The length a UTF-8 lead byte announces and the range its first continuation
-// byte must lie in (which rules out overlong forms and surrogates); 0 when invalid.
-struct Utf8Lead {
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-};
-
-Utf8Lead utf8Lead(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return {2};
-    if (lead == 0xE0) return {3, 0xA0};
-    if (lead == 0xED) return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF) return {3};
-    if (lead == 0xF0) return {4, 0x90};
-    if (lead == 0xF4) return {4, 0x80, 0x8F};
-    if (lead >= 0xF1 && lead <= 0xF3) return {4};
-    return {};
-}
-
 // A typed character as its code page 437 byte; one the code page lacks is dropped.
 Step decodeUtf8(std::string_view bytes) {
-    Utf8Lead lead = utf8Lead(byteAt(bytes, 0));
-    if (lead.length == 0) return dropped(1);
-    char32_t codePoint = byteAt(bytes, 0) & (0x7F >> lead.length);
-    for (std::size_t i = 1; i < lead.length; ++i) {
-        if (i == bytes.size()) return unfinished;
-        unsigned char c = byteAt(bytes, i);
-        unsigned char low = i == 1 ? lead.low : 0x80;
-        unsigned char high = i == 1 ? lead.high : 0xBF;
-        if (c < low || c > high) return dropped(i);
-        codePoint = (codePoint << 6) | (c & 0x3F);
-    }
-    auto byte = unicodeToCp437(codePoint);
-    if (!byte) return dropped(lead.length);
-    return decoded(lead.length, std::string(1, static_cast<char>(*byte)));
+    Utf8Char typed = decodeUtf8Char(bytes);
+    if (typed.status == Utf8Char::Status::unfinished) return unfinished;
+    if (typed.status == Utf8Char::Status::invalid) return dropped(typed.length);
+    auto byte = unicodeToCp437(typed.codePoint);
+    if (!byte) return dropped(typed.length);
+    return decoded(typed.length, std::string(1, static_cast<char>(*byte)));
 }
 
 std::string singleByteKey(unsigned char c) {
@@ -302,33 +301,104 @@ Step decodeItem(std::string_view bytes) {
 
 }  // namespace
 
+// A lone Esc and a sequence a terminal sends are told apart by time: no decision
+// is made on the bytes of one read that a later read could change.
 std::vector<std::string> KeyDecoder::feed(std::string_view bytes, double nowSeconds) {
     if (!bytes.empty()) lastByteSeconds_ = nowSeconds;
-    pending_ += bytes;
     std::vector<std::string> keys;
-    std::size_t used = 0;
-    while (used < pending_.size()) {
-        Step step = decodeItem(std::string_view(pending_).substr(used));
-        if (step.length == 0) break;
-        if (!step.key.empty()) keys.push_back(std::move(step.key));
-        used += step.length;
+    while (!bytes.empty()) {
+        if (held_.skip != Skip::none) {
+            bytes.remove_prefix(skipUnit(bytes));
+            continue;
+        }
+        // Whole items are decoded where they stand; only an unfinished one is held.
+        std::string_view source = bytes;
+        if (!held_.bytes.empty()) {
+            held_.bytes += bytes.front();
+            bytes.remove_prefix(1);
+            source = held_.bytes;
+        }
+        std::size_t used = decodeFront(source, keys);
+        if (source.data() == bytes.data()) {
+            if (used < source.size() && held_.skip == Skip::none) {
+                held_.bytes.assign(source.substr(used));
+                bytes = {};
+            } else {
+                bytes.remove_prefix(used);
+            }
+        } else if (used > 0 || held_.skip != Skip::none) {
+            std::string rest = held_.bytes.substr(used);
+            held_.bytes.clear();
+            if (!rest.empty()) {
+                // What an ended item leaves behind goes back in front of the input.
+                auto more = feed(rest, nowSeconds);
+                keys.insert(keys.end(), more.begin(), more.end());
+            }
+        }
     }
-    pending_.erase(0, used);
     return keys;
 }
 
+// Decodes whole items from the front of bytes into keys; stops at an unfinished
+// one or at the start of a unit to skip. Returns the bytes used.
+std::size_t KeyDecoder::decodeFront(std::string_view bytes, std::vector<std::string>& keys) {
+    std::size_t used = 0;
+    while (used < bytes.size()) {
+        Step step = decodeItem(bytes.substr(used));
+        if (step.length == 0) break;
+        if (!step.key.empty()) keys.push_back(std::move(step.key));
+        used += step.length;
+        if (step.skip != Skip::none) {
+            held_.skip = step.skip;
+            break;
+        }
+    }
+    return used;
+}
+
+// Passes over the bytes of the unit being skipped; returns how many belong to it.
+std::size_t KeyDecoder::skipUnit(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = byteAt(bytes, i);
+        switch (held_.skip) {
+            case Skip::controlSequence:
+                if (isParameterByte(c) || isIntermediateByte(c)) break;
+                held_.skip = Skip::none;
+                // A control byte ends the sequence early and counts as a key of its own.
+                return isFinalByte(c) ? i + 1 : i;
+            case Skip::string:
+                if (c == bellByte) {
+                    held_.skip = Skip::none;
+                    return i + 1;
+                }
+                if (c == escapeByte) held_.skip = Skip::stringEscape;
+                break;
+            case Skip::stringEscape:
+                held_.skip = Skip::none;
+                if (c == '\\') return i + 1;
+                // Any other Esc breaks the string off and starts a sequence of its own.
+                held_.bytes.assign(1, static_cast<char>(escapeByte));
+                return c == escapeByte ? i + 1 : i;
+            case Skip::none:
+                return i;
+        }
+    }
+    return bytes.size();
+}
+
 std::optional<std::string> KeyDecoder::expire(double nowSeconds) {
-    if (pending_.empty() || nowSeconds - lastByteSeconds_ < escapeTimeoutSeconds) {
+    if (!deadline() || nowSeconds - lastByteSeconds_ < escapeTimeoutSeconds) {
         return std::nullopt;
     }
-    bool loneEscape = pending_.size() == 1 && byteAt(pending_, 0) == escapeByte;
-    pending_.clear();
+    bool loneEscape =
+        held_.skip == Skip::none && held_.bytes.size() == 1 && byteAt(held_.bytes, 0) == escapeByte;
+    held_ = Held{};
     if (loneEscape) return keys::escape;
     return std::nullopt;
 }
 
 std::optional<double> KeyDecoder::deadline() const {
-    if (pending_.empty()) return std::nullopt;
+    if (held_.bytes.empty() && held_.skip == Skip::none) return std::nullopt;
     return lastByteSeconds_ + escapeTimeoutSeconds;
 }
 

@@ -1,10 +1,15 @@
 // Turns the bytes a terminal sends for key presses into the key texts of
 // console/Keys.h: the escape sequences of xterm, the Linux console, rxvt and
 // tmux/screen, UTF-8 characters as their code page 437 byte, control bytes as
-// themselves. A lone Esc is told from the start of a sequence by time: it is
-// the Esc key once nothing has followed it for escapeTimeoutSeconds.
+// themselves. What follows an Esc is read by the terminal's own grammar: a
+// control sequence, a string (OSC, DCS, APC, PM, SOS, to BEL or ESC \) or a
+// single shift is one unit however long, and a unit that is no key is dropped
+// whole, never split into characters. A lone Esc is told from the start of a
+// sequence by time: it is the Esc key once nothing has followed it for
+// escapeTimeoutSeconds; any other unfinished unit is then dropped.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +31,31 @@ class KeyDecoder {
     // When expire will settle the unfinished sequence; nullopt when nothing waits.
     std::optional<double> deadline() const;
 
+    // Forgets the unfinished key, as when the keys typed so far are thrown away.
+    void dropPending() { held_ = Held{}; }
+
+    // The bytes held for an unfinished key; a long unit is skipped without holding it.
+    std::size_t heldBytes() const { return held_.bytes.size(); }
+
+    // How the rest of a unit that is no key is passed over.
+    enum class Skip {
+        none,
+        controlSequence,  // to its final byte
+        string,           // to BEL or ESC backslash
+        stringEscape,     // an Esc inside a string: a backslash ends it
+    };
+
   private:
-    std::string pending_;
+    // What the decoder holds between reads; Held{} holds nothing.
+    struct Held {
+        std::string bytes;  // the start of an unfinished key, at most a few bytes
+        Skip skip = Skip::none;
+    };
+
+    std::size_t decodeFront(std::string_view bytes, std::vector<std::string>& keys);
+    std::size_t skipUnit(std::string_view bytes);
+
+    Held held_;
     double lastByteSeconds_ = 0;
 };
 

@@ -1,13 +1,67 @@
 #include "console/VirtualConsole.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "console/Clock.h"
 
 namespace triovang {
+namespace {
 
-VirtualConsole::VirtualConsole(double startSeconds) : now_(startSeconds) {}
+// Seconds since midnight as hh:mm:ss.mmm, with the days that went by in front.
+std::string clockText(double seconds) {
+    auto days = static_cast<long>(std::floor(seconds / 86400));
+    double inDay = seconds - static_cast<double>(days) * 86400;
+    auto whole = static_cast<long>(std::floor(inDay));
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%02ld:%02ld:%06.3f",
+                  days > 0 ? (std::to_string(days) + "d ").c_str() : "", whole / 3600,
+                  whole / 60 % 60, inDay - static_cast<double>(whole / 60 * 60));
+    return text;
+}
+
+// The rows that hold words, trimmed: enough to tell which screen is showing.
+std::string screenWords(const ScreenModel& screen) {
+    std::string out;
+    int shown = 0;
+    for (int row = 1; row <= screenRows && shown < 8; ++row) {
+        std::string text = screen.rowText(row);
+        if (std::none_of(text.begin(), text.end(),
+                         [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
+            continue;
+        }
+        std::size_t first = text.find_first_not_of(' ');
+        std::size_t last = text.find_last_not_of(' ');
+        out += "\n  row " + std::to_string(row) + ": " + text.substr(first, last - first + 1);
+        ++shown;
+    }
+    return out.empty() ? " nothing but blanks and stars" : out;
+}
+
+}  // namespace
+
+VirtualConsole::VirtualConsole(double startSeconds)
+    : now_(startSeconds), scriptEnd_(startSeconds) {}
+
+void VirtualConsole::advance(double seconds) {
+    now_ += seconds;
+    scriptEnd_ = std::max(scriptEnd_, now_);
+}
+
+void VirtualConsole::checkScriptLeft(const char* what) const {
+    if (now_ <= scriptEnd_ + scriptMargin_) return;
+    const ScreenModel& s = screen();
+    std::string message =
+        (label_.empty() ? std::string("the program") : label_) + " " + what + " at virtual time " +
+        clockText(now_) + ", " + std::to_string(static_cast<long>(now_ - scriptEnd_)) +
+        " s after the script's last key; " + std::to_string(keysTaken_) + " of " +
+        std::to_string(keysScripted_) + " scripted keys taken; cursor " +
+        (s.cursorVisible() ? "shown" : "hidden") + " at row " + std::to_string(s.cursorRow()) +
+        ", column " + std::to_string(s.cursorColumn()) + "; the screen shows:" + screenWords(s);
+    throw ScriptRanOut(message);
+}
 
 void VirtualConsole::consoleInit() {
     ++initCount_;
@@ -20,6 +74,8 @@ void VirtualConsole::pushKey(const std::string& key, double delaySeconds) {
 
 void VirtualConsole::pushKeyAt(const std::string& key, double atSeconds) {
     ScriptedKey k{key, atSeconds};
+    ++keysScripted_;
+    scriptEnd_ = std::max({scriptEnd_, now_, atSeconds});
     auto later =
         std::upper_bound(keys_.begin(), keys_.end(), k,
                          [](const ScriptedKey& a, const ScriptedKey& b) { return a.due < b.due; });
@@ -51,7 +107,10 @@ bool VirtualConsole::pollForKey() {
             now_ += pollStepSeconds;
         }
     }
-    if (!dueKeyWaiting()) return false;
+    if (!dueKeyWaiting()) {
+        checkScriptLeft("asked for a key");
+        return false;
+    }
     idleRule().activity();
     return true;
 }
@@ -60,6 +119,8 @@ std::string VirtualConsole::pollKey() {
     if (!pollForKey()) return {};
     std::string key = keys_.front().key;
     keys_.pop_front();
+    ++keysTaken_;
+    scriptEnd_ = std::max(scriptEnd_, now_);
     return key;
 }
 
@@ -75,6 +136,7 @@ std::int64_t VirtualConsole::clockTick() {
 void VirtualConsole::waitTicks(std::int64_t n) {
     if (n <= 0) return;
     now_ = std::max(now_, tickChange(n));
+    checkScriptLeft("waited");
 }
 
 void VirtualConsole::spin(std::int64_t count) {

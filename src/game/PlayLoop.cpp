@@ -52,10 +52,11 @@ bool handleGameKey(Console& console, GameState& game) {
 
 }  // namespace
 
-// Until the pause after the last star has passed, only a key can change anything.
+// Until the pause after the last star has passed, only a key can change anything; an attempt
+// that placed no star is repeated in the very next pass.
 bool runPlayPass(Console& console, GameState& game) {
     if (pauseHasPassedSince(console, game.lastSpawnTime)) {
-        placeStar(console, game);
+        if (!placeStar(console, game)) console.dueAtOnce();
     } else {
         console.nothingDueBefore(game.lastSpawnTime + placementPauseSeconds);
     }

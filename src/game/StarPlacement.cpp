@@ -44,15 +44,16 @@ void putStar(Console& console, GameState& game, BoardCell cell, ColourPair colou
 
 }  // namespace
 
-void placeStar(Console& console, GameState& game) {
+bool placeStar(Console& console, GameState& game) {
     BoardCell cell = drawFreeCell(console, game);
-    if (game.board[cell.row][cell.column] != 0) return;
+    if (game.board[cell.row][cell.column] != 0) return false;
     if (boxContains(game, cell.row, cell.column)) {
-        if (!pauseHasPassedSince(console, game.lastCaptureTime)) return;
+        if (!pauseHasPassedSince(console, game.lastCaptureTime)) return false;
         putStar(console, game, cell, litColours);
     } else {
         putStar(console, game, cell, plainColours);
     }
+    return true;
 }
 
 }  // namespace triovang

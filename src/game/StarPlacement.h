@@ -16,7 +16,8 @@ inline bool pauseHasPassedSince(Console& console, float reading) {
     return std::fabs(console.timerSeconds() - reading) > placementPauseSeconds;
 }
 
-// One attempt of up to 11 draws; a failed attempt leaves lastSpawnTime for the next pass.
-void placeStar(Console& console, GameState& game);
+// One attempt of up to 11 draws; false when it placed no star, which leaves lastSpawnTime
+// for the next pass.
+bool placeStar(Console& console, GameState& game);
 
 }  // namespace triovang

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "console/Clock.h"
 #include "console/Cp437.h"
@@ -262,6 +265,85 @@ TEST_F(ConsoleTest, ScreenTextDumpShowsGlyphsAndColours) {
     console.printText(utf8ToCp437("╔═╗"));
     EXPECT_EQ(screen().rowText(2).substr(0, 11), "  ╔═╗");
     EXPECT_EQ(screen().rowColours(2, 3, 4), colours(12, 0) + " " + colours(12, 0));
+}
+
+// A screen that asks for more keys than the script holds ends the test with a message
+// that says what asked, when, and how much of the script it used, by polling or by
+// waiting, and only well past the script's last key.
+TEST(VirtualConsoleScriptTest, PollingOrWaitingLongPastTheScriptEndsTheTestWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualConsole&)> loop;
+        const char* asked;
+        const char* used;
+    };
+    const std::vector<Case> cases = {
+        {"pollKey",
+         [](VirtualConsole& c) {
+             while (c.pollKey() != "q") {
+             }
+         },
+         "asked for a key", "2 of 2"},
+        {"keyWaiting",
+         [](VirtualConsole& c) {
+             while (!c.keyWaiting() || c.pollKey() != "q") {
+             }
+         },
+         "asked for a key", "2 of 2"},
+        {"busy polls",
+         [](VirtualConsole& c) {
+             c.setIdlePolls(VirtualConsole::IdlePolls::busy);
+             while (c.pollKey() != "q") {
+             }
+         },
+         "asked for a key", "2 of 2"},
+        {"waits",
+         [](VirtualConsole& c) {
+             for (;;) c.waitSeconds(0.1);
+         },
+         "waited", "0 of 2"},
+    };
+    for (const Case& c : cases) {
+        VirtualConsole console;
+        console.setLabel("the name field");
+        console.locate(14, 31, 1);
+        console.printText("Naam");
+        console.pushKey("a", 1);
+        console.pushKey("b", 2);
+        const double lastKey = console.now() + 2;
+        try {
+            c.loop(console);
+            ADD_FAILURE() << c.what << ": the loop ended";
+        } catch (const ScriptRanOut& failure) {
+            const std::string message = failure.what();
+            EXPECT_NE(
+                message.find(std::string("the name field ") + c.asked + " at virtual time 12:05:"),
+                std::string::npos)
+                << c.what << ": " << message;
+            EXPECT_NE(message.find(std::string(c.used) + " scripted keys taken"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("row 14: Naam"), std::string::npos) << message;
+        }
+        EXPECT_GT(console.now(), lastKey + VirtualConsole::defaultScriptMargin) << c.what;
+        EXPECT_LT(console.now(), lastKey + VirtualConsole::defaultScriptMargin + 1) << c.what;
+    }
+}
+
+// A screen that runs on its own for a while after its last key, or keys still to come
+// however late, is no reason to stop.
+TEST(VirtualConsoleScriptTest, ARunWithinTheMarginOrAScriptStillRunningGoesOn) {
+    VirtualConsole console;
+    console.pushKey("a", 1);
+    console.waitSeconds(VirtualConsole::defaultScriptMargin - 5);
+    EXPECT_EQ(console.pollKey(), "a");
+    console.waitSeconds(VirtualConsole::defaultScriptMargin - 5);
+    console.pushKey("q", 1000);
+    while (console.pollKey() != "q") {
+    }
+    console.advance(10000);  // the test moves the clock itself
+    EXPECT_EQ(console.pollKey(), "");
+    console.setScriptMargin(5000);
+    console.waitSeconds(4000);
 }
 
 TEST(Cp437Test, RoundTripsEveryPrintableByteAndDropsUnknownCharacters) {

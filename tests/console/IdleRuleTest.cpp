@@ -13,9 +13,10 @@ namespace triovang {
 namespace {
 
 // One step of a loop as the console sees it: an empty poll at a tick (with the loop's
-// word on when the next thing is due, or -1), a key, or a drawing.
+// word on when the next thing is due, or -1), a key, a drawing, or the loop's word that
+// it repeats a step in its next pass.
 struct Step {
-    enum Kind { emptyPoll, key, drawing } kind;
+    enum Kind { emptyPoll, key, drawing, repeat } kind;
     std::int64_t tick = 0;
     std::int64_t dueTick = -1;
     std::int64_t expectedSleep = 0;
@@ -40,6 +41,10 @@ TEST_P(IdleRuleCases, SleepsOnlyOnceALoopHasFinishedAPassInTheTick) {
         ++number;
         if (step.kind == Step::key || step.kind == Step::drawing) {
             rule.activity();
+            continue;
+        }
+        if (step.kind == Step::repeat) {
+            rule.dueAtOnce();
             continue;
         }
         if (step.dueTick >= 0) rule.expectNothingBefore(step.dueTick);
@@ -74,6 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Step::emptyPoll, 10, -1, 1},
                                 {Step::emptyPoll, 11, -1, 0},
                                 {Step::emptyPoll, 11, -1, 1}}},
+                      RuleCase{"AStepToRepeatKeepsEachNextPollAwake",
+                               {{Step::emptyPoll, 10, -1, 0},
+                                {Step::repeat},
+                                {Step::emptyPoll, 10, -1, 0},
+                                {Step::repeat},
+                                {Step::emptyPoll, 10, 16, 0},
+                                {Step::emptyPoll, 10, -1, 0},
+                                {Step::emptyPoll, 10, -1, 1}}},
                       RuleCase{"TheEndOfTheDayIsTheLatestWakeUp",
                                {{Step::emptyPoll, ticksPerDay - 3, -1, 0},
                                 {Step::emptyPoll, ticksPerDay - 3, ticksPerDay, 3}}}),

@@ -22,6 +22,35 @@ Keys decodeAll(std::string_view bytes) {
     return keys;
 }
 
+// One read of the terminal: its bytes and how long after the previous read they came.
+struct Read {
+    double pause;
+    std::string bytes;
+};
+
+// Reads as the terminal input makes them: the program looks for an expired sequence
+// before each read, and the Esc timeout passes after the last.
+Keys decodeReads(const std::vector<Read>& reads) {
+    KeyDecoder decoder;
+    Keys keys;
+    double now = start;
+    for (const Read& read : reads) {
+        now += read.pause;
+        if (auto key = decoder.expire(now)) keys.push_back(*key);
+        auto more = decoder.feed(read.bytes, now);
+        keys.insert(keys.end(), more.begin(), more.end());
+        EXPECT_LE(decoder.heldBytes(), 32u);
+    }
+    if (auto key = decoder.expire(now + late)) keys.push_back(*key);
+    return keys;
+}
+
+std::string repeated(std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
 // What a key sends, which terminal sends it that way, and the key text it must give.
 struct KeyCase {
     const char* terminal;
@@ -173,6 +202,19 @@ TEST(KeyDecoder, EscAloneIsTheEscKeyOnceTheTimeoutHasPassed) {
     EXPECT_FALSE(decoder.expire(start + 1));
 }
 
+// The timeout in milliseconds, not in terms of the constant: long enough for a terminal's
+// sequence to arrive whole, short enough that Esc reacts at once and a key typed 100 ms
+// after it is a key of its own.
+TEST(KeyDecoder, LoneEscIsTheEscKeyBy30MillisecondsButNotYetAt20) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.feed(esc, start).empty());
+    EXPECT_FALSE(decoder.expire(start + 0.020));
+    EXPECT_EQ(decoder.expire(start + 0.030), keys::escape);
+
+    EXPECT_EQ(decodeReads({{0, esc}, {0.100, "1"}}), (Keys{keys::escape, "1"}));
+    EXPECT_EQ(decodeReads({{0, esc}, {0.020, "[A"}}), Keys{keys::up});
+}
+
 TEST(KeyDecoder, EscFollowedQuicklyByAnArrowGivesBothKeys) {
     EXPECT_EQ(decodeAll(esc + esc + "[A"), (Keys{keys::escape, keys::up}));
     EXPECT_EQ(decodeAll(esc + esc), (Keys{keys::escape, keys::escape}));
@@ -276,6 +318,74 @@ TEST(KeyDecoder, OverlongSequenceIsCutOffAndTheDecoderRecovers) {
     EXPECT_LT(keys.size(), 200u);
     decoder.expire(start + late);
     EXPECT_EQ(decoder.feed(esc + "[A", start + 1), Keys{keys::up});
+}
+
+// What terminals send of their own accord (replies to queries, reports, strings) is one
+// unit after its Esc, however long: it gives no key, and none of its characters does.
+TEST(KeyDecoder, TerminalStringsAndLongSequencesAreTakenWholeNeverSplitIntoKeys) {
+    const std::string bel = "\x07";
+    const std::string st = esc + "\\";
+    const std::string colourReply = esc + "]11;rgb:1111/2222/3333";
+    const std::string dcsReply = esc + "P1$r0;1;2m";
+    const std::string manyParameters = esc + "[" + repeated("99;", 28) + "99~";
+    const std::string nines = esc + "[" + std::string(200, '9') + "~";
+    struct Case {
+        const char* what;
+        std::vector<Read> reads;
+        Keys keys;
+    };
+    const std::vector<Case> cases = {
+        {"OSC colour reply ended by BEL", {{0, colourReply + bel}}, {}},
+        {"OSC colour reply ended by ESC \\", {{0, colourReply + st}}, {}},
+        {"DCS reply", {{0, dcsReply + st}}, {}},
+        {"CSI with 29 parameters (88 bytes)", {{0, manyParameters}}, {}},
+        {"CSI with 200 digits", {{0, nines}}, {}},
+        {"CSI with eight parameters is no Home", {{0, esc + "[1;2;3;4;5;6;7;9~"}}, {}},
+        {"CSI with three parameters", {{0, esc + "[1;2;3A"}}, {}},
+        {"mode report with '$'", {{0, esc + "[?2004;2$y"}}, {}},
+        {"ANSI mode report with '$'", {{0, esc + "[4;2$y"}}, {}},
+        {"APC string", {{0, esc + "_Gi=1;OK" + st}}, {}},
+        {"PM string", {{0, esc + "^privacy 123" + st}}, {}},
+        {"SOS string", {{0, esc + "Xstart 9 of string" + bel}}, {}},
+        {"SS2 and its character", {{0, esc + "N1"}}, {}},
+        {"SS3 and a character that is no key", {{0, esc + "O1;5z"}}, {}},
+        {"control bytes and UTF-8 inside a string",
+         {{0, esc + "]2;t\r\n\t\x7f\x01 \xc3\xa9 1" + bel}},
+         {}},
+        {"OSC longer than 4 KB", {{0, esc + "]" + std::string(10000, '1') + bel + "x"}}, {"x"}},
+        {"CSI longer than 4 KB", {{0, esc + "[" + repeated("9;", 5000) + "~x"}}, {"x"}},
+        // Split over two reads that come shortly one after the other.
+        {"OSC split in its text", {{0, esc + "]11;rgb:11"}, {soon, "11/2222/3333" + bel}}, {}},
+        {"OSC split after its Esc", {{0, esc}, {soon, "]11;rgb:1111/2222/3333" + bel}}, {}},
+        {"OSC split between ESC and \\", {{0, colourReply + esc}, {soon, "\\"}}, {}},
+        {"DCS split in its introducer", {{0, esc + "P"}, {soon, "1$r0;1;2m" + st}}, {}},
+        {"long CSI split in its parameters",
+         {{0, manyParameters.substr(0, 50)}, {soon, manyParameters.substr(50)}},
+         {}},
+        {"long CSI split before its final byte",
+         {{0, nines.substr(0, nines.size() - 1)}, {soon, "~"}},
+         {}},
+        // Cut by the Esc timeout: what came before the pause is dropped, what follows counts.
+        {"Alt+] then, after a pause, a typed 1", {{0, esc + "]"}, {0.2, "1"}}, {"1"}},
+        {"OSC cut by a pause", {{0, esc + "]11;rgb:"}, {0.2, "12"}}, {"1", "2"}},
+        {"long CSI cut by a pause", {{0, nines.substr(0, 100)}, {0.2, "9~"}}, {"9", "~"}},
+        {"string's Esc cut by a pause", {{0, colourReply + esc}, {0.2, "\\"}}, {"\\"}},
+        // A known key right after an unknown unit.
+        {"Up after an OSC", {{0, colourReply + bel + esc + "[A"}}, {keys::up}},
+        {"Up after an OSC ended by ESC \\", {{0, colourReply + st + esc + "[A"}}, {keys::up}},
+        {"F1 after a DCS", {{0, dcsReply + st + esc + "OP"}}, {keys::function(1)}},
+        {"Home after an unknown CSI", {{0, esc + "[1;2;3;4;5;6;7;9~" + esc + "[H"}}, {keys::home}},
+        {"a typed 1 after a long CSI", {{0, manyParameters + "1"}}, {"1"}},
+        {"Esc after an OSC", {{0, colourReply + bel + esc}}, {keys::escape}},
+        {"Down breaking off a string", {{0, colourReply + esc + "[B"}}, {keys::down}},
+        {"Esc Esc breaking off a string is one Esc",
+         {{0, colourReply + esc + esc}},
+         {keys::escape}},
+        {"Up after an OSC, in the next read",
+         {{0, colourReply + bel}, {soon, esc + "[A"}},
+         {keys::up}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeReads(c.reads), c.keys) << c.what;
 }
 
 // A key text is one non-NUL character, or NUL and a scan code of the key table.

@@ -1,17 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/Clock.h"
@@ -99,6 +104,53 @@ class SdlToneOutputTest : public ::testing::Test {
     }
 };
 
+// Whether the condition came true within the time.
+bool becomes(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The disk driver's file as a pipe read while the test runs: each opening of the device
+// truncates a plain file, but its sound all arrives here, one opening after another.
+class SpeakerPipe {
+  public:
+    explicit SpeakerPipe(const fs::path& path) {
+        mkfifo(path.c_str(), 0600);
+        fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        reader_ = std::thread([this] {
+            while (!stop_.load()) readSome(10);
+            readSome(0);
+        });
+    }
+    ~SpeakerPipe() { finish(); }
+    std::vector<std::int16_t> finish() {
+        stop_.store(true);
+        if (reader_.joinable()) reader_.join();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        std::vector<std::int16_t> samples(bytes_.size() / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * sizeof(std::int16_t));
+        return samples;
+    }
+    bool opened() const { return fd_ >= 0; }
+
+  private:
+    void readSome(int waitMs) {
+        pollfd watch{fd_, POLLIN, 0};
+        if (poll(&watch, 1, waitMs) <= 0) return;
+        char buffer[65536];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) bytes_.append(buffer, n);
+    }
+    int fd_ = -1;
+    std::string bytes_;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
 // What the synthesiser alone makes of the tones at the rate.
 std::vector<std::int16_t> offlineSound(const std::vector<Tone>& tones, int sampleRate) {
     ToneQueue queue;
@@ -134,6 +186,58 @@ TEST_F(SdlToneOutputTest, DiskDriverRecordsTheCaptureTuneThroughTheAudioCallback
         double frequency = test::measuredFrequency(samples, middle, sampleRate);
         EXPECT_NEAR(frequency, captureTune[k].frequency, captureTune[k].frequency / 100) << k;
     }
+}
+
+// A paused SDL device still wakes for every buffer: the device is closed between tones.
+TEST_F(SdlToneOutputTest, TheDeviceRestsWhileNoToneSoundsAndRunsForAQueuedOne) {
+    useDiskDriver();
+    SdlToneOutput speaker;
+    ASSERT_TRUE(speaker.deviceOpen());
+    int sampleRate = speaker.sampleRate();
+    using std::chrono_literals::operator""ms;
+    ASSERT_TRUE(becomes([&] { return !speaker.deviceRunning(); }, 2000ms));
+    speaker.play({500, 1});
+    EXPECT_TRUE(becomes([&] { return speaker.deviceRunning(); }, 1000ms));
+    EXPECT_TRUE(becomes([&] { return !speaker.deviceRunning(); }, 2000ms)) << "no rest after it";
+    auto stretches = test::soundStretches(diskSamples());
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].length(), test::samplesFor(1, sampleRate));
+    speaker.play({800, 2});
+    speaker.drain();
+    stretches = test::soundStretches(diskSamples());
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].length(), test::samplesFor(2, sampleRate));
+}
+
+// Tones come at every moment of the device's rest: as it runs out its silent tail, as it
+// pauses, as it closes and once it is closed. Each still sounds whole, alone or joined
+// to the one before it without a gap.
+TEST_F(SdlToneOutputTest, TonesQueuedWhileTheDeviceGoesToRestAreNeitherCutNorShortened) {
+    environment.set("SDL_AUDIODRIVER", "disk");
+    environment.set("SDL_DISKAUDIOFILE", (scratch / "speaker.pipe").string());
+    SpeakerPipe pipe(scratch / "speaker.pipe");
+    ASSERT_TRUE(pipe.opened());
+    SdlToneOutput speaker;
+    ASSERT_TRUE(speaker.deviceOpen());
+    int sampleRate = speaker.sampleRate();
+    const auto toneTime = std::chrono::duration<double>(secondsPerTick);
+    int tones = 0;
+    for (int gapMs = 0; gapMs <= 90; gapMs += 3) {
+        speaker.play({500, 1});
+        ++tones;
+        std::this_thread::sleep_for(toneTime + std::chrono::milliseconds(gapMs));
+    }
+    speaker.drain();
+    auto samples = pipe.finish();
+    const std::size_t one = test::samplesFor(1, sampleRate);
+    std::size_t heard = 0;
+    for (const auto& stretch : test::soundStretches(samples)) {
+        std::size_t joined = (stretch.length() + one / 2) / one;
+        EXPECT_EQ(stretch.length(), test::samplesFor(static_cast<double>(joined), sampleRate))
+            << "a stretch of " << stretch.length() << " samples at " << stretch.begin;
+        heard += joined;
+    }
+    EXPECT_EQ(heard, static_cast<std::size_t>(tones));
 }
 
 // endProgram drains before the terminal is given back: the device must be closed by then.

@@ -88,14 +88,23 @@ TEST_F(TerminalCapsFromTerminfo, PaddingIsLeftOutOfPlainAndExpandedStrings) {
     EXPECT_EQ(caps.colours, 0);
 }
 
+// A type that terminfo knows but that has no cursor addressing is told apart from an
+// unknown one: the player learns what the terminal lacks.
 TEST_F(TerminalCapsFromTerminfo, ATerminalThatCannotMoveItsCursorOrIsUnknownIsRefused) {
-    for (const char* type : {"dumb", "geen-bekende-terminal"}) {
-        if (std::string(type) == "dumb" && !knownTerminal(type)) continue;
+    struct Case {
+        const char* type;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"dumb", "deze terminal kan de cursor niet plaatsen"},
+             Case{"geen-bekende-terminal", "onbekend terminaltype: geen-bekende-terminal"},
+         }) {
+        if (std::string(c.type) == "dumb" && !knownTerminal(c.type)) continue;
         try {
-            load(type);
-            ADD_FAILURE() << type << " was accepted";
+            load(c.type);
+            ADD_FAILURE() << c.type << " was accepted";
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), "onbekend terminaltype: " + std::string(type));
+            EXPECT_EQ(error.what(), c.message) << c.type;
         }
     }
 }

@@ -69,6 +69,46 @@ TEST_F(TerminalInputTest, LoneEscBecomesTheEscKeyOnlyAfterTheTimeout) {
     EXPECT_EQ(takeAll(), std::vector<std::string>{keys::escape});
 }
 
+// What was typed while the keys are dropped never reaches the queue, not even the end
+// of a sequence begun then; keys queued before stay, and keys typed afterwards come.
+TEST_F(TerminalInputTest, DroppedBytesMakeNoKeysAndLeaveTheQueueAsItWas) {
+    double now = steadySeconds();
+    type("a");
+    input_->readAvailable(now);
+    type("\x1b\x1b[B");
+    input_->dropAvailable(now);
+    type("[A");
+    input_->dropAvailable(now);
+    type("\x1b");
+    input_->dropAvailable(now);
+    type("[Bz");
+    input_->readAvailable(now);
+    EXPECT_EQ(takeAll(), (std::vector<std::string>{"a", "[", "B", "z"}));
+    type("\x1b[A");
+    input_->readAvailable(now);
+    EXPECT_EQ(takeAll(), std::vector<std::string>{keys::up});
+}
+
+// A lone Esc or an unfinished sequence must not come out as a key after the discard either.
+TEST_F(TerminalInputTest, DiscardDropsQueuedKeysWaitingBytesAndWhatTheDecoderHolds) {
+    for (std::string_view held : {"\x1b", "\x1b[", "\x1b[1;5"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(held)));
+        double now = steadySeconds();
+        type("a\x1b[A");
+        input_->readAvailable(now);
+        ASSERT_TRUE(input_->hasKey());
+        type("b");
+        type(held);
+        input_->discardTyped(now);
+        EXPECT_FALSE(input_->hasKey());
+        input_->readAvailable(now + KeyDecoder::escapeTimeoutSeconds + 0.001);
+        EXPECT_EQ(takeAll(), std::vector<std::string>{});
+        type("x");
+        input_->readAvailable(now + 1);
+        EXPECT_EQ(takeAll(), std::vector<std::string>{"x"});
+    }
+}
+
 TEST_F(TerminalInputTest, SleepEndsWhenAKeyByteIsWaiting) {
     type("x");
     double deadline = steadySeconds() + 30;

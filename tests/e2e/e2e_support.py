@@ -184,10 +184,12 @@ class Session(ProgramInTmux):
     program is typed into an interactive shell with job control and is itself
     the shell's job (a wrapper in between would stop at Ctrl+Z before the
     program has given the terminal back, and the shell would race it); the exit
-    status and terminal settings are then asked of the shell afterwards."""
+    status and terminal settings are then asked of the shell afterwards.
+    `environment` sets (a text) or removes (None) variables of the program's
+    environment beyond the terminal type and locale."""
 
     def __init__(self, program, score_bytes=None, term="xterm-256color", locale="C.UTF-8",
-                 in_shell=False, width=WIDTH, height=HEIGHT):
+                 in_shell=False, width=WIDTH, height=HEIGHT, environment=None):
         self.workdir = tempfile.mkdtemp(prefix="triovang-e2e-")
         self.playdir = os.path.join(self.workdir, "play")
         os.mkdir(self.playdir)
@@ -202,7 +204,10 @@ class Session(ProgramInTmux):
         config = os.path.join(self.workdir, "tmux.conf")
         with open(config, "w") as out:
             out.write("set -g remain-on-exit on\nset -g status off\n")
-        environment = f"env TERM={term} LANG={locale} LC_ALL={locale}"
+        settings = {"TERM": term, "LANG": locale, "LC_ALL": locale, **(environment or {})}
+        environment = shlex.join(
+            ["env"] + [f"-u{name}" for name, value in settings.items() if value is None]
+            + [f"{name}={value}" for name, value in settings.items() if value is not None])
         if in_shell:
             command = f"{environment} PS1='shell$ ' bash --norc --noprofile -i"
         else:

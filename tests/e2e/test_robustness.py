@@ -1,6 +1,8 @@
 """The program under rough handling: the window made too small and back on the
 title screen, in the menu and during a game (the notice, then the same screen), Ctrl+Z and fg in an
-interactive shell during the menu and a game, 10,000 random bytes of input,
+interactive shell during the menu and a game, strings a terminal sends of its
+own accord (replies, reports, long sequences) in the menu and in a game, which
+change nothing, 10,000 random bytes of input,
 score files of unusual sizes and contents (names with control bytes must not
 reach the terminal), a read-only score file and a read-only work directory."""
 import os
@@ -115,6 +117,70 @@ def suspend_menu_and_game(program, data_dir):
         wait_checked(session, check_menu, "the menu after Esc")
         session.send("9")
         check_left_clean(session, "choice 9 after Ctrl+Z and fg", 0, cleared=False)
+
+
+# What a terminal may send of its own accord, each in one write: a colour reply ended by
+# BEL and by ESC \, a DCS reply, a CSI of 29 parameters, one of 200 digits and unknown
+# sequences that end like keys. Split into characters, their 1s start a game and their
+# 9s quit; taken for keys, the last ones move the box.
+TERMINAL_STRINGS = [
+    b"\x1b]11;rgb:1111/2222/3333\x07",
+    b"\x1b]11;rgb:1111/2222/3333\x1b\\",
+    b"\x1bP1$r0;1;2m\x1b\\",
+    b"\x1b[" + b";".join([b"99"] * 29) + b"~",
+    b"\x1b[" + b"9" * 200 + b"~",
+    b"\x1b[1;2;3;4;5;6;7;9~",
+    b"\x1b[1;2;3;4;5;6;7;9B",
+    b"\x1b[1;2;3;4;5;6;7;9C",
+    b"\x1b_G1;9;1\x1b\\",
+]
+
+
+def stays(session, check, what, seconds=1.0):
+    """check(grid) holds throughout the next seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        grid = session.grid()
+        try:
+            check(grid)
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}")
+        if session.ended():
+            raise Failure(f"{what}: the program ended")
+        time.sleep(0.1)
+
+
+def terminal_strings(program, data_dir):
+    with Session(program, FIXTURE) as session:
+        session.title_to_menu()
+        wait_checked(session, check_menu, "the main menu")
+        for data in TERMINAL_STRINGS:
+            session.paste_bytes(data)
+            stays(session, check_menu, f"{data[:24]!r}... ({len(data)} bytes) in the menu")
+        print(f"  ok: the menu stays put under {len(TERMINAL_STRINGS)} terminal strings")
+        session.send("2")
+        wait_checked(session, check_instructions, "the instructions after the terminal strings")
+        session.close_screen()
+        wait_checked(session, check_menu, "the menu after the instructions")
+        print("  ok: the next key, 2, is taken at once")
+        session.send("1")
+        wait_checked(session, lambda g: check_game_screen(g, (1, 1)), "the game screen")
+        session.send("Down")
+        session.send("Right")
+        wait_checked(session, lambda g: check_game_screen(g, (2, 2)), "the box at (2, 2)")
+        for data in TERMINAL_STRINGS:
+            session.paste_bytes(data)
+            stays(session, lambda g: check_game_screen(g, (2, 2)),
+                  f"{data[:24]!r}... ({len(data)} bytes) in a game", seconds=0.5)
+        print(f"  ok: in a game the box stays and the game goes on under the same strings")
+        session.paste_bytes(TERMINAL_STRINGS[0] + b"\x1b[A")
+        wait_checked(session, lambda g: check_game_screen(g, (1, 2)),
+                     "the box moved up by the Up key right after a colour reply")
+        print("  ok: an Up key right after a colour reply, in the same write, moves the box")
+        session.send("Escape")
+        wait_checked(session, check_menu, "the menu after Esc")
+        session.send("9")
+        check_left_clean(session, "choice 9 after the terminal strings", 0)
 
 
 # Bytes that the terminal itself turns into signals or flow control (Ctrl+C, Ctrl+Q,
@@ -236,6 +302,7 @@ if __name__ == "__main__":
         ("window too small and back, on the title, in the menu and a game",
          resize_title_menu_and_game),
         ("Ctrl+Z and fg in the menu and a game", suspend_menu_and_game),
+        ("terminal strings in the menu and a game", terminal_strings),
         ("10,000 random bytes of input", random_input),
         ("score files of unusual sizes and contents", score_files),
         ("read-only score file and work directory", read_only),

@@ -2,7 +2,8 @@
 cell (character, colour, blink): the animated title screen, the main menu, the
 instructions, the score table read from a score file of our own, the box for a
 missing score file, and the game screen at its start, with moves of the lit
-box, refusals at all four edges and Esc back to the menu."""
+box, refusals at all four edges and Esc back to the menu; Esc in a game and "1" in
+the menu 100 ms later, both acted on."""
 import os
 import sys
 import time
@@ -124,6 +125,34 @@ def game_start_and_moves(program, data_dir):
         print("  ok: Esc returns to the menu at once")
 
 
+def esc_then_one(program, data_dir):
+    """Esc is told from the start of a sequence within a few hundredths of a second:
+    a "1" typed 100 ms after it is a key of its own, which the menu takes."""
+    with Session(program, FIXTURE) as session:
+        session.title_to_menu()
+        session.send("1")
+        wait_checked(session, lambda g: check_game_screen(g, (1, 1)), "the game screen")
+        session.send("Right")
+        time.sleep(2)
+        stars, _ = check_game_screen(
+            wait_checked(session, lambda g: check_game_screen(g, (1, 2)), "the box moved right"),
+            (1, 2))
+        session.send("Escape")
+        time.sleep(0.1)
+        session.send("1")
+        grid = wait_checked(session, lambda g: check_game_screen(g, (1, 1)),
+                            "a new game with the box back in the corner after Esc and then 1",
+                            timeout=5)
+        again, _ = check_game_screen(grid, (1, 1))
+        if again >= stars:
+            raise Failure(f"the game after Esc and 1 shows {again} stars, the first one had "
+                          f"{stars}: no new game started")
+        print(f"  ok: Esc ended the game ({stars} stars) and 1 typed 100 ms later started a "
+              f"new one ({again} stars)")
+        session.send("Escape")
+        wait_checked(session, check_menu, "the menu after Esc")
+
+
 if __name__ == "__main__":
     sys.exit(run_checks([
         ("title screen and its animation", title_screen),
@@ -131,4 +160,5 @@ if __name__ == "__main__":
         ("score table from a score file", score_table),
         ("missing score file", missing_score_file),
         ("game screen, moves and refusals at the edges, Esc", game_start_and_moves),
+        ("Esc in a game and 1 in the menu 100 ms later", esc_then_one),
     ]))

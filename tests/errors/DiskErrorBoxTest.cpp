@@ -4,8 +4,8 @@
 
 #include "console/VirtualConsole.h"
 #include "errors/DiskErrorBox.h"
-#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -63,7 +63,8 @@ TEST(DiskErrorBoxTest, ShowsTheMessageForTheCodeInAFrameInsideTheScoreWindow) {
         const ScreenModel& s = console.screen();
         const std::vector<std::string> expected = boxScreenRows(c.message);
         std::string whiteOnBlack = colours(15, 0);
-        for (int column = 6; column <= 75; ++column) whiteOnBlack += " " + colours(15, 0);
+        for (int column = 6; column <= 75; ++column)
+            whiteOnBlack.append(" ").append(colours(15, 0));
         for (int row = 10; row <= 22; ++row) {
             EXPECT_EQ(s.rowText(row), expected[row - 10]) << "row " << row;
             EXPECT_EQ(s.rowColours(row, 5, 75), whiteOnBlack) << "row " << row;

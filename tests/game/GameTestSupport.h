@@ -35,7 +35,8 @@ inline std::ostream& operator<<(std::ostream& out, const BoardCell& cell) {
 // The rowColours text of n neighbouring cells in one colour pair.
 inline std::string colourRun(int foreground, int background, int n, bool blink = false) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += (i > 0 ? " " : "") + colours(foreground, background, blink);
+    for (int i = 0; i < n; ++i)
+        out.append(i > 0 ? " " : "").append(colours(foreground, background, blink));
     return out;
 }
 

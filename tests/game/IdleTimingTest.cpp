@@ -39,12 +39,16 @@ struct PlayedGame {
 };
 
 // A whole game with arrows at the same virtual times, each in the middle of a tick, so
-// that a busy loop's small steps never carry a key into the next tick.
-PlayedGame playScriptedGame(VirtualConsole::IdlePolls idlePolls) {
+// that a busy loop's small steps never carry a key into the next tick. A crowded start
+// stands that many stars on the Board first, in reading order from the bottom row up.
+PlayedGame playScriptedGame(VirtualConsole::IdlePolls idlePolls, int crowdedStart = 0) {
     test::PollWatchingConsole console;
     console.setIdlePolls(idlePolls);
     GameState game;
     test::startGame(console, game);
+    for (int n = 0; n < crowdedStart; ++n) {
+        test::standStar(console, game, {boardRows - n / boardColumns, 1 + n % boardColumns});
+    }
     game.lastSpawnTime = console.timerSeconds() - 10;
     console.seedRandom(2026);
     std::mt19937 player(11);
@@ -67,8 +71,6 @@ PlayedGame playScriptedGame(VirtualConsole::IdlePolls idlePolls) {
 }
 
 // Sleeping through the ticks before the next star is due changes nothing a player sees.
-// (A loop that never sleeps makes more passes a tick, and so more draws for a star that
-// finds no free cell, which is why the reference sleeps tick by tick.)
 TEST(IdleTimingTest, AGameThatSleepsUntilTheNextStarIsDuePlaysTickForTickAsOneThatWakesEveryTick) {
     PlayedGame everyTick = playScriptedGame(VirtualConsole::IdlePolls::tickByTick);
     PlayedGame sleeping = playScriptedGame(VirtualConsole::IdlePolls::asTerminal);
@@ -80,6 +82,23 @@ TEST(IdleTimingTest, AGameThatSleepsUntilTheNextStarIsDuePlaysTickForTickAsOneTh
     }
     EXPECT_EQ(sleeping.events.size(), everyTick.events.size());
     EXPECT_LT(sleeping.polls * 2, everyTick.polls);
+}
+
+// On a crowded board most placement attempts find no free cell; each must be repeated in the
+// very next pass, as a loop that never sleeps repeats it, not a tick later.
+TEST(IdleTimingTest, OnACrowdedBoardASleepingGamePlaysTickForTickAsOneThatNeverSleeps) {
+    for (int crowdedStart : {150, 0}) {
+        SCOPED_TRACE(testing::Message() << crowdedStart << " stars at the start");
+        PlayedGame busy = playScriptedGame(VirtualConsole::IdlePolls::busy, crowdedStart);
+        PlayedGame sleeping = playScriptedGame(VirtualConsole::IdlePolls::asTerminal, crowdedStart);
+        ASSERT_FALSE(busy.events.empty());
+        EXPECT_EQ(busy.events.back().stars, starLimit);
+        for (std::size_t i = 0; i < busy.events.size() && i < sleeping.events.size(); ++i) {
+            ASSERT_EQ(sleeping.events[i], busy.events[i]) << "event " << i;
+        }
+        EXPECT_EQ(sleeping.events.size(), busy.events.size());
+        EXPECT_LT(sleeping.polls * 2, busy.polls);
+    }
 }
 
 TEST(IdleTimingTest, AGameLeftAloneWakesOnlyForItsStars) {

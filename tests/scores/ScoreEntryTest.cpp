@@ -101,6 +101,7 @@ class ScoreEntryTest : public ::testing::Test {
     // A completed game; keys are the names typed, the table is closed ten seconds later.
     void finishGame(std::int32_t score, const std::string& keys = "") {
         state.game.playerScore[1] = score;
+        console.setLabel("updateHighScores after a game of " + std::to_string(score));
         console.typeText(keys);
         console.pushKey("x", 10);
         updateHighScores(console, state);

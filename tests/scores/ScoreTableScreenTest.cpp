@@ -4,9 +4,9 @@
 #include <string>
 
 #include "scores/ScoreTableScreen.h"
-#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -81,7 +81,7 @@ TEST_F(ScoreTableScreenTest, DrawsTheSixPlacesCellByCellInsideTheScoreWindow) {
                                                windowRow(5, ""),
                                                windowRow(31, "Druk op een toets")};
     std::string whiteOnBlack = colours(15, 0);
-    for (int column = 6; column <= 75; ++column) whiteOnBlack += " " + colours(15, 0);
+    for (int column = 6; column <= 75; ++column) whiteOnBlack.append(" ").append(colours(15, 0));
     for (int row = 10; row <= 22; ++row) {
         EXPECT_EQ(s.rowText(row), expected[row - 10]) << "row " << row;
         EXPECT_EQ(s.rowColours(row, 5, 75), whiteOnBlack) << "row " << row;

@@ -9,9 +9,9 @@
 #include "screens/CreditLine.h"
 #include "screens/TitleBanner.h"
 #include "screens/TitleScreen.h"
-#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 #include "support/WatchingConsole.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -27,7 +27,7 @@ std::string repeated(const std::string& cell, int n) {
 // The colour codes rowColours gives for n cells of one colour.
 std::string colourRun(int foreground, int background, int n) {
     std::string out = colours(foreground, background);
-    for (int i = 1; i < n; ++i) out += " " + colours(foreground, background);
+    for (int i = 1; i < n; ++i) out.append(" ").append(colours(foreground, background));
     return out;
 }
 

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <span>
+
+#include "console/sdl/SoundServer.h"
 
 namespace triovang {
 namespace {
@@ -11,64 +14,157 @@ namespace {
 constexpr int wantedSampleRate = 48000;
 // About 11 ms at 48 kHz: a beep sounds promptly after its key.
 constexpr Uint16 bufferSamples = 512;
-// Buffers filled after the last tone before the device closes, so its end is heard.
-constexpr std::int64_t tailBuffers = 3;
-constexpr auto drainPoll = std::chrono::milliseconds(1);
+// Buffers filled after the last tone before the device rests, so its end is heard.
+constexpr int tailBuffers = 3;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
-// Mono signed 16 bit, which SDL converts for the device; the rate is taken as the device has it.
-SDL_AudioDeviceID openDefaultDevice(SDL_AudioCallback callback, void* userdata, int& sampleRate) {
+SDL_AudioSpec wantedSpec(int sampleRate, SDL_AudioCallback callback, void* userdata) {
     SDL_AudioSpec wanted{};
-    wanted.freq = wantedSampleRate;
+    wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = bufferSamples;
     wanted.callback = callback;
     wanted.userdata = userdata;
-    SDL_AudioSpec obtained{};
-    SDL_AudioDeviceID device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    sampleRate = obtained.freq;
-    return device;
+    return wanted;
 }
 
 }  // namespace
 
-SdlToneOutput::SdlToneOutput() : opener_([this] { openDevice(); }) {}
-
-SdlToneOutput::~SdlToneOutput() {
-    close();
+// The sound library's settings go in before SDL or any other thread starts.
+SdlToneOutput::SdlToneOutput() {
+    keepSoundServerOutOfTemporaryFolder();
+    keeper_ = std::thread([this] { run(); });
 }
 
-// Runs on the opener thread. Whether a device opened is known before a failure is
-// cleaned up, which SDL may take 0.1 s for.
-void SdlToneOutput::openDevice() {
+SdlToneOutput::~SdlToneOutput() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (keeper_.joinable()) keeper_.join();
+}
+
+// Runs on the keeper thread from the start to the drain. Whether a device opened is
+// known before a failure is cleaned up, which SDL may take 0.1 s for.
+void SdlToneOutput::run() {
+    bool opened = openFirstDevice();
+    available_.store(opened, std::memory_order_release);
+    settled_.store(true, std::memory_order_release);
+    settled_.notify_all();
+    if (opened) serveQueue();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    running_.store(false, std::memory_order_release);
+    available_.store(false, std::memory_order_release);
+    releaseAudio();
+}
+
+// Mono signed 16 bit, which SDL converts for the device; the rate is taken as the device
+// has it, and asked for again at every later opening. The device starts paused and quiet.
+bool SdlToneOutput::openFirstDevice() {
     SDL_LogSetOutputFunction(discardLog, nullptr);
     // SDL would otherwise catch SIGINT and SIGTERM for an event loop this program does not have.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Triovang");
     audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (audioStarted_) device_ = openDefaultDevice(&SdlToneOutput::fillBuffer, this, sampleRate_);
-    if (device_ != 0) {
-        synth_.emplace(queue_, sampleRate_);
-        SDL_PauseAudioDevice(device_, 0);
-    }
-    settled_.store(true, std::memory_order_release);
-    settled_.notify_all();
-    if (device_ == 0) releaseAudio();
+    if (!audioStarted_) return false;
+    SDL_AudioSpec wanted = wantedSpec(wantedSampleRate, &SdlToneOutput::fillBuffer, this);
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return false;
+    sampleRate_ = obtained.freq;
+    synth_.emplace(queue_, sampleRate_);
+    quietBuffers_.store(tailBuffers, std::memory_order_release);
+    return true;
 }
 
+// Starts the device for a queued tone and rests it once the queue has run empty.
+void SdlToneOutput::serveQueue() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        bool pending = queue_.pending() > 0;
+        bool quiet = quietBuffers_.load(std::memory_order_acquire) >= tailBuffers;
+        if (device_ == 0 && pending) {
+            lock.unlock();
+            startDevice();
+            lock.lock();
+            if (device_ == 0) return;
+        } else if (device_ != 0 && quiet) {
+            lock.unlock();
+            restDevice();
+            lock.lock();
+        } else if (device_ == 0 && finishing_) {
+            return;
+        } else {
+            changed_.wait(lock);
+        }
+    }
+}
+
+void SdlToneOutput::startDevice() {
+    quietBuffers_.store(0, std::memory_order_release);
+    SDL_AudioSpec wanted = wantedSpec(sampleRate_, &SdlToneOutput::fillBuffer, this);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        soundOnTheClock();
+        return;
+    }
+    running_.store(true, std::memory_order_release);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+// Once paused, the callback is not called again: a tone queued before that is played on,
+// one queued after it opens the device anew.
+void SdlToneOutput::restDevice() {
+    SDL_PauseAudioDevice(device_, 1);
+    if (queue_.pending() > 0) {
+        quietBuffers_.store(0, std::memory_order_release);
+        running_.store(true, std::memory_order_release);
+        SDL_PauseAudioDevice(device_, 0);
+        return;
+    }
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    running_.store(false, std::memory_order_release);
+}
+
+// The device went away: the tones already queued still take their time, as on the silent
+// sink, and later tones go to the silent sink.
+void SdlToneOutput::soundOnTheClock() {
+    available_.store(false, std::memory_order_release);
+    std::array<std::int16_t, bufferSamples> scratch{};
+    const auto bufferTime = std::chrono::duration<double>(double{bufferSamples} / sampleRate_);
+    auto next = std::chrono::steady_clock::now();
+    while (queue_.pending() > 0) {
+        synth_->render(scratch);
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(bufferTime);
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// Runs on SDL's audio thread, with the device locked.
 void SdlToneOutput::fillBuffer(void* self, std::uint8_t* stream, int bytes) {
     auto& output = *static_cast<SdlToneOutput*>(self);
     output.synth_->render(std::span(reinterpret_cast<std::int16_t*>(stream),
                                     static_cast<std::size_t>(bytes) / sizeof(std::int16_t)));
-    output.buffersFilled_.fetch_add(1, std::memory_order_release);
+    if (output.queue_.pending() > 0) {
+        output.quietBuffers_.store(0, std::memory_order_release);
+    } else if (output.quietBuffers_.fetch_add(1, std::memory_order_acq_rel) + 1 == tailBuffers) {
+        output.wakeKeeper();
+    }
+}
+
+void SdlToneOutput::wakeKeeper() {
+    { std::lock_guard lock(mutex_); }
+    changed_.notify_all();
 }
 
 bool SdlToneOutput::deviceOpen() {
     settled_.wait(false, std::memory_order_acquire);
-    return device_ != 0;
+    return available_.load(std::memory_order_acquire);
 }
 
 int SdlToneOutput::sampleRate() {
@@ -81,31 +177,22 @@ void SdlToneOutput::play(Tone tone) {
         return;
     }
     queue_.push(tone);
+    wakeKeeper();
 }
 
 void SdlToneOutput::drain() {
-    if (!deviceOpen()) {
-        silent_.drain();
-        return;
+    if (deviceOpen()) {
+        {
+            std::lock_guard lock(mutex_);
+            finishing_ = true;
+        }
+        changed_.notify_all();
     }
-    queue_.waitUntilEmpty();
-    std::int64_t seen = buffersFilled_.load(std::memory_order_acquire);
-    while (buffersFilled_.load(std::memory_order_acquire) < seen + tailBuffers) {
-        std::this_thread::sleep_for(drainPoll);
-    }
-    close();
-}
-
-void SdlToneOutput::close() {
-    if (opener_.joinable()) opener_.join();
-    releaseAudio();
+    if (keeper_.joinable()) keeper_.join();
+    silent_.drain();
 }
 
 void SdlToneOutput::releaseAudio() {
-    if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-    }
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioStarted_ = false;
     mute_.reset();

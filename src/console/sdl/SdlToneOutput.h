@@ -2,13 +2,18 @@
 // audio callback pulls the tone queue through the synthesiser sample by sample.
 // The device is opened in the background, so the start of the program does not
 // wait for the sound system; without a device the tones are timed by the clock
-// on the silent sink, exactly as with no sound at all. SDL's log and the sound
-// libraries' standard error stay off the terminal while SDL is in use.
+// on the silent sink, exactly as with no sound at all. The device rests while
+// no tone sounds: a paused SDL device still wakes its audio thread for every
+// buffer, so it is closed once the queue has run empty and a few buffers of
+// silence have followed, and opened again when a tone is queued. SDL's log and
+// the sound libraries' standard error stay off the terminal while SDL is in use.
 // drain() waits until the queue has sounded, then closes the device.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -31,28 +36,45 @@ class SdlToneOutput : public ToneOutput {
     void play(Tone tone) override;
     void drain() override;
 
-    // Whether a device is open and playing; waits until the opening has decided.
+    // Whether a device is there to play on; waits until the opening has decided.
     bool deviceOpen();
     // The rate the device plays at, samples per second; 0 without a device.
     int sampleRate();
+    // Whether the device is open and pulling samples right now, not resting between tones.
+    bool deviceRunning() const { return running_.load(std::memory_order_acquire); }
 
   private:
-    void openDevice();
-    void close();
+    void run();
+    bool openFirstDevice();
+    void serveQueue();
+    void startDevice();
+    void restDevice();
+    void soundOnTheClock();
     void releaseAudio();
+    void wakeKeeper();
     static void fillBuffer(void* self, std::uint8_t* stream, int bytes);
 
     std::optional<StderrMute> mute_{std::in_place};
     bool audioStarted_ = false;
-    std::uint32_t device_ = 0;
     int sampleRate_ = 0;
     ToneQueue queue_;
     std::optional<ToneSynth> synth_;
-    std::atomic<std::int64_t> buffersFilled_{0};
     SilentToneOutput silent_;
-    std::atomic<bool> settled_{false};  // device_, sampleRate_ and synth_ are set
+    std::atomic<bool> available_{false};  // a device plays the queue (until drained or lost)
+    std::atomic<bool> settled_{false};    // available_, sampleRate_ and synth_ are set
+    std::atomic<bool> running_{false};
+    // Buffers the callback filled since the queue last ran empty.
+    std::atomic<int> quietBuffers_{0};
+
+    // The keeper thread alone opens, rests and closes the device, never holding mutex_ then,
+    // since the callback takes mutex_ while SDL holds the device's lock.
+    std::uint32_t device_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool finishing_ = false;  // drain: rest the device for good once the queue is empty
+    bool stopping_ = false;   // destruction: close at once
     // Declared last: it starts once everything above exists.
-    std::thread opener_;
+    std::thread keeper_;
 };
 
 }  // namespace triovang

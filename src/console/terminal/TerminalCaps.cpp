@@ -60,16 +60,25 @@ int number(const char* name) {
     throw std::runtime_error(std::string("onbekend terminaltype: ") + (type ? type : "(geen)"));
 }
 
+// A known type such as dumb, or a hardcopy terminal: the type is fine, the cursor is what
+// the program cannot do without.
+[[noreturn]] void cursorCannotMove() {
+    throw std::runtime_error("deze terminal kan de cursor niet plaatsen");
+}
+
 }  // namespace
 
 TerminalCaps loadTerminalCaps() {
     int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) unknownTerminal();
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+        if (error == 1) cursorCannotMove();  // setupterm's answer for a hardcopy terminal
+        unknownTerminal();
+    }
     TerminalCaps caps;
     caps.cursorAddress = withTwo("cup");
     if (!caps.cursorAddress) {
         releaseTerminalCaps();
-        unknownTerminal();
+        cursorCannotMove();
     }
     caps.columnAddress = withOne("hpa");
     caps.rowAddress = withOne("vpa");

@@ -55,8 +55,9 @@ struct TerminalCaps {
 };
 
 // Sets up terminfo for the terminal in TERM on standard output and reads its
-// capabilities; throws std::runtime_error for an unknown terminal type or one that
-// cannot move its cursor.
+// capabilities; throws std::runtime_error for an unknown terminal type ("onbekend
+// terminaltype: ...") or one that cannot move its cursor ("deze terminal kan de cursor
+// niet plaatsen").
 TerminalCaps loadTerminalCaps();
 
 // Lets go of what loadTerminalCaps set up; the capabilities read stay usable.

@@ -36,6 +36,14 @@ bool TerminalConsole::keyWaiting() {
     return keyReady();
 }
 
+// A lone Esc, or the start of a sequence, typed before the screen is held by the decoder
+// for a moment: it goes too, or it would come out as the Esc key just after the flush.
+void TerminalConsole::flushKeys() {
+    flushOutput();
+    handleSignals();
+    input_.discardTyped(steadySeconds());
+}
+
 // An idle poll sleeps as the idle rule allows; keys typed meanwhile end the sleep.
 bool TerminalConsole::keyReady() {
     flushOutput();
@@ -58,14 +66,18 @@ void TerminalConsole::readKeys() {
 }
 
 void TerminalConsole::sleepUntilTick(std::int64_t changes) {
-    double seconds = secondsToNextTick(secondsSinceMidnight()) +
-                     static_cast<double>(changes - 1) / ticksPerSecond;
+    double seconds =
+        secondsToNextTick(programSeconds()) + static_cast<double>(changes - 1) / ticksPerSecond;
     input_.sleepUntil(steadySeconds() + seconds, signals_ ? signals_->wakeFd() : -1);
 }
 
 std::int64_t TerminalConsole::clockTick() {
     flushOutput();
-    return tickAt(secondsSinceMidnight());
+    return tickAt(programSeconds());
+}
+
+double TerminalConsole::programSeconds() const {
+    return stoppedTime_.programSeconds(secondsSinceMidnight());
 }
 
 // One sleep to the n-th tick boundary; keys typed meanwhile wake it and are read as
@@ -126,13 +138,33 @@ void TerminalConsole::handleSignals() {
         terminal_.resize();
         showModel();
     }
+    if (!terminal_.fits()) standStillWhileTooSmall();
+}
+
+// Nothing of the program runs behind the notice: no clock tick passes, so a wait or a
+// game goes on where it was, and a key typed blind cannot act on the hidden screen.
+// Ctrl+C and the other signal keys come as signals and still act.
+void TerminalConsole::standStillWhileTooSmall() {
+    bool stoppedHere = stoppedTime_.stop(steadySeconds());
+    while (!terminal_.fits()) {
+        input_.sleepUntil(steadySeconds() + 60, signals_->wakeFd());
+        input_.dropAvailable(steadySeconds());
+        if (int signal = signals_->endingSignal()) endBySignal(signal);
+        if (input_.closed()) endBySignal(SIGHUP);
+        if (signals_->takeSuspend()) suspendToShell();
+        if (signals_->takeResize()) terminal_.resize();
+    }
+    if (stoppedHere) stoppedTime_.start(steadySeconds());
+    showModel();
 }
 
 void TerminalConsole::suspendToShell() {
+    bool stoppedHere = stoppedTime_.stop(steadySeconds());
     terminal_.suspend();
     signals_->stopProcess();
     terminal_.resume();
     showModel();
+    if (stoppedHere) stoppedTime_.start(steadySeconds());
 }
 
 void TerminalConsole::endBySignal(int signal) {

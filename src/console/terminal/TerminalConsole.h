@@ -5,7 +5,10 @@
 // no processor time. The
 // terminal is given back on every way out: endProgram (by the destructor),
 // Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a lost terminal and an uncaught exception;
-// Ctrl+Z suspends to the shell and the screen comes back from the model.
+// Ctrl+Z suspends to the shell and the screen comes back from the model. While
+// suspended, and while the window is too small for the screen, the program stands
+// still: its clock stops, and keys typed at the notice are thrown away (the
+// signal keys still act).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "console/Console.h"
 #include "console/ToneOutput.h"
 #include "console/terminal/SignalWatch.h"
+#include "console/terminal/StoppedTime.h"
 #include "console/terminal/TerminalInput.h"
 #include "console/terminal/TerminalScreen.h"
 
@@ -28,6 +32,7 @@ class TerminalConsole : public Console {
     void consoleInit() override;
     std::string pollKey() override;
     bool keyWaiting() override;
+    void flushKeys() override;
     void spin(std::int64_t count) override;
 
   protected:
@@ -43,15 +48,20 @@ class TerminalConsole : public Console {
     void sleepUntilTick(std::int64_t changes);
     void readKeys();
     void handleSignals();
+    // Returns once the window holds the screen; until then the clock stands still.
+    void standStillWhileTooSmall();
     void showModel();
     void flushOutput();
     void suspendToShell();
+    // The time of day as the program sees it: the stretches it stood still left out.
+    double programSeconds() const;
     [[noreturn]] void endBySignal(int signal);
 
     std::unique_ptr<ToneOutput> speaker_;
     std::optional<SignalWatch> signals_;
     TerminalScreen terminal_;
     TerminalInput input_;
+    StoppedTime stoppedTime_;
     bool outputPending_ = false;
 };
 

@@ -36,7 +36,9 @@ void TerminalInput::queue(std::string key) {
     if (keys_.size() < keyQueueCapacity) keys_.push_back(std::move(key));
 }
 
-void TerminalInput::readAvailable(double nowSeconds) {
+// The bytes that have arrived, without waiting; notes a terminal that has gone away.
+std::string TerminalInput::readArrived() {
+    std::string arrived;
     while (!closed_ && readable(fd_)) {
         std::array<char, readChunk> bytes{};
         ssize_t count = read(fd_, bytes.data(), bytes.size());
@@ -45,11 +47,27 @@ void TerminalInput::readAvailable(double nowSeconds) {
             closed_ = true;
             break;
         }
-        for (std::string& key : decoder_.feed(std::string_view(bytes.data(), count), nowSeconds)) {
-            queue(std::move(key));
-        }
+        arrived.append(bytes.data(), static_cast<std::size_t>(count));
     }
+    return arrived;
+}
+
+void TerminalInput::readAvailable(double nowSeconds) {
+    for (std::string& key : decoder_.feed(readArrived(), nowSeconds)) queue(std::move(key));
     if (auto key = decoder_.expire(nowSeconds)) queue(std::move(*key));
+}
+
+// What the decoder holds unfinished goes too, so that nothing typed now completes a key
+// afterwards.
+void TerminalInput::dropAvailable(double nowSeconds) {
+    decoder_.feed(readArrived(), nowSeconds);
+    decoder_.dropPending();
+}
+
+void TerminalInput::discardTyped(double nowSeconds) {
+    readAvailable(nowSeconds);
+    keys_.clear();
+    decoder_.dropPending();
 }
 
 void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {

@@ -21,8 +21,15 @@ class TerminalInput {
 
     // Reads and decodes every byte that has arrived; nowSeconds is steady time.
     void readAvailable(double nowSeconds);
+    // Reads every byte that has arrived and throws away the keys they make and any
+    // unfinished sequence; the queue keeps what it held.
+    void dropAvailable(double nowSeconds);
     // Sleeps until input, a byte on wakeFd (-1: none) or deadlineSeconds of steady time.
     void sleepUntil(double deadlineSeconds, int wakeFd);
+
+    // Reads every byte that has arrived and drops it with the queued keys and what the
+    // decoder still holds, so that nothing typed so far comes out as a key.
+    void discardTyped(double nowSeconds);
 
     bool hasKey() const { return !keys_.empty(); }
     // The oldest key; the queue must not be empty.
@@ -31,6 +38,7 @@ class TerminalInput {
     bool closed() const { return closed_; }
 
   private:
+    std::string readArrived();
     void queue(std::string key);
 
     int fd_;

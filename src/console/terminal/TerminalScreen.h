@@ -33,6 +33,8 @@ class TerminalScreen {
     void show(const ScreenModel& model);
     // Reads the new window size; the next show draws everything anew.
     void resize();
+    // Whether the window holds the 80 x 25 screen (true when the terminal is not open).
+    bool fits() const { return !painter_ || painter_->fits(); }
     // Gives the terminal to the shell for a while; resume takes it back.
     void suspend();
     void resume();

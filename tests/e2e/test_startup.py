@@ -1,0 +1,116 @@
+"""The start of the program: an Esc typed during the start-up pause, at its
+start, 0.2 s in and just before the title screen appears, has no effect (the
+title screen stays and Space still leads to the menu); and a start and end of
+the program leave its temporary directory as they found it, on a machine
+without a sound server, where the sound library would otherwise make a
+runtime directory there."""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+from e2e_screens import check_menu, check_title, wait_checked
+from e2e_support import Session, check_left_clean, run_checks
+from tmux_harness import Failure
+
+# Longer than the key decoder holds a lone Esc before it counts as the Esc key.
+AFTER_TITLE = 0.6
+# "Just before": the title must follow the Esc within this time.
+JUST_BEFORE = 0.3
+TRIES = 6
+
+
+def score_bytes(data_dir):
+    with open(os.path.join(data_dir, "TRIOVANG.HS"), "rb") as shipped:
+        return shipped.read()
+
+
+def title_shown(grid):
+    return grid.text(24, 30, 50) == "Druk op de spatiebalk"
+
+
+def esc_during_pause(session, delay):
+    """Types Esc `delay` seconds after the program started; returns how long
+    before the title it came, or None when the title was already there."""
+    started = time.monotonic()
+    session.pid()
+    time.sleep(max(0.0, started + delay - time.monotonic()))
+    if title_shown(session.grid()):
+        return None
+    session.send("Escape")
+    sent = time.monotonic()
+    session.wait_title()
+    return time.monotonic() - sent
+
+
+def title_stays(session, what):
+    time.sleep(AFTER_TITLE)
+    if session.ended():
+        raise Failure(f"{what}: the program ended; an Esc typed before the title must be dropped")
+    wait_checked(session, check_title, f"the title screen {AFTER_TITLE} s after it appeared")
+    session.title_to_menu()
+    wait_checked(session, check_menu, "the main menu after Space")
+    session.send("9")
+    check_left_clean(session, f"choice 9 ({what})", 0)
+
+
+def esc_at(delay):
+    def check(program, data_dir):
+        with Session(program, score_bytes(data_dir)) as session:
+            before = esc_during_pause(session, delay)
+            if before is None:
+                raise Failure(f"the title screen was up within {delay} s of the start")
+            print(f"  ok: Esc at {delay} s came {before:.2f} s before the title")
+            title_stays(session, f"Esc at {delay} s")
+    return check
+
+
+def esc_just_before_title(program, data_dir):
+    """The start-up pause lasts differently from run to run: each try aims a little
+    before the title time of the try before it."""
+    aim = 0.4
+    for _ in range(TRIES):
+        with Session(program, score_bytes(data_dir)) as session:
+            started = time.monotonic()
+            before = esc_during_pause(session, aim)
+            title_at = time.monotonic() - started
+            if before is not None and before <= JUST_BEFORE:
+                print(f"  ok: Esc came {before:.2f} s before the title ({title_at:.2f} s in)")
+                title_stays(session, "Esc just before the title")
+                return
+            aim = max(0.0, title_at - JUST_BEFORE / 2)
+            session.close()
+    raise Failure(f"no Esc of {TRIES} tries came within {JUST_BEFORE} s before the title")
+
+
+def leaves_temporary_directory_alone(program, data_dir):
+    """No sound server: no runtime directory, no server address, a fresh home. The
+    temporary directory is a private one, so that other programs' files do not count."""
+    scratch = tempfile.mkdtemp(prefix="triovang-e2e-")
+    temporary, home = os.path.join(scratch, "tmp"), os.path.join(scratch, "home")
+    os.makedirs(temporary)
+    os.makedirs(home)
+    try:
+        environment = {"TMPDIR": temporary, "HOME": home, "XDG_RUNTIME_DIR": None,
+                       "PULSE_SERVER": None, "PULSE_RUNTIME_PATH": None}
+        with Session(program, score_bytes(data_dir), environment=environment) as session:
+            session.title_to_menu()
+            session.send("9")
+            check_left_clean(session, "choice 9", 0)
+        left = sorted(os.listdir(temporary))
+        if left:
+            raise Failure(f"the program left {left} in its temporary directory")
+        print("  ok: the temporary directory is as empty as before")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(run_checks([
+        ("Esc at the start of the start-up pause", esc_at(0.0)),
+        ("Esc 0.2 s into the start-up pause", esc_at(0.2)),
+        ("Esc just before the title screen", esc_just_before_title),
+        ("a start and end leave the temporary directory as it was",
+         leaves_temporary_directory_alone),
+    ]))

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/CommandLine.h"
+
+namespace triovang {
+namespace {
+
+TEST(CommandLine, EachLineGetsItsAction) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandAction action;
+        std::string refusal;
+    };
+    for (const Case& c : {
+             Case{{}, CommandAction::play, ""},
+             Case{{"--help"}, CommandAction::help, ""},
+             Case{{"-h"}, CommandAction::help, ""},
+             Case{{"--version"}, CommandAction::version, ""},
+             Case{{"-V"}, CommandAction::version, ""},
+             Case{{"--version", "--help"}, CommandAction::help, ""},
+             Case{{"--help", "--version"}, CommandAction::help, ""},
+             Case{{"--hulp"}, CommandAction::refused, "onbekende optie '--hulp'"},
+             Case{{"-"}, CommandAction::refused, "onbekende optie '-'"},
+             Case{{"--help", "-x"}, CommandAction::refused, "onbekende optie '-x'"},
+             Case{{"scores"}, CommandAction::refused, "onverwacht argument 'scores'"},
+             Case{{""}, CommandAction::refused, "onverwacht argument ''"},
+         }) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += "[" + argument + "]";
+        CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.action, c.action) << line;
+        EXPECT_EQ(read.refusal, c.refusal) << line;
+    }
+}
+
+// The help names what a player asks it for: the keys, the score file and its places,
+// and every exit status.
+TEST(CommandLine, HelpNamesTheKeysTheScoreFileAndTheExitStatuses) {
+    std::string usage = usageText();
+    for (const char* part :
+         {"Gebruik: triovang [--help | --version]", "pijltjestoetsen", "links, rechts",
+          "TRIOVANG.HS", "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ",
+          "  1  ", "  2  ", "128 + n"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    for (char c : usage) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int(c);
+    EXPECT_EQ(versionText().rfind("triovang ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace triovang
