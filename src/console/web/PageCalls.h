@@ -1,6 +1,6 @@
 // What the console asks of the web page it runs in: the clock, the key queue,
 // the screen, the tones and sleeps that hand the browser back its event loop.
-// The page's side lives in web/program.js; its clock stands still while the
+// The page's side lives in web/page.js; its clock stands still while the
 // page is paused (hidden, or its window too small), so the program is paused too.
 #pragma once
 
