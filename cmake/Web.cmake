@@ -22,7 +22,7 @@ set_property(TARGET triovang_web_console PROPERTY SOURCES ${TRIOVANG_WEB_CONSOLE
 add_library(triovang_web_scores STATIC)
 triovang_layer(triovang_web_scores scores/web LINKS triovang_scores)
 
-add_executable(triovang_web src/web/main.cpp)
+add_executable(triovang_web src/main_web.cpp)
 target_link_libraries(triovang_web PRIVATE triovang_shell triovang_web_console triovang_web_scores)
 set_target_properties(triovang_web PROPERTIES OUTPUT_NAME triovang SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TRIOVANG_SITE_DIR})
