@@ -6,10 +6,15 @@
 // alone, and the bytes the page loads, gzipped. Each CPU figure is taken once
 // the screen has settled: the browser compiles the program's busiest functions
 // anew in its first seconds on a screen, which is no cost of a screen left alone.
+// Beside each screen it measures a yardstick in the same browser: a bare page
+// (bench/web/yardstick/) that changes one cell-sized rectangle of a canvas as
+// often as that screen changed, as a plain and as an offscreen canvas, so the
+// report shows the page's CPU beside the least a page costs for its frames.
 // Usage: node bench/web/web-bench.mjs [site folder] [seconds per CPU figure]
 import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { createSiteServer } from '../../tests/web/site-server.mjs';
@@ -20,6 +25,9 @@ const cpuSeconds = Number(process.argv[3] ?? 20);
 const loads = 5;
 const settleMs = 5000;
 const ticksPerSecond = 100; // USER_HZ of /proc/<pid>/stat
+const rateSeconds = 5;
+const blinkHalfPeriodMs = 267; // as web/screen.js
+const yardstickFolder = join(dirname(fileURLToPath(import.meta.url)), 'yardstick');
 
 function processes() {
     const found = [];
@@ -84,9 +92,30 @@ const titleComplete = () => {
     return text.includes('[Esc] = Einde') && text.includes('██████') ? performance.now() : false;
 };
 
+// How often the screen changes while left alone, in changes per second: the
+// cells polled every 10 ms for a while (after a CPU figure, never during one),
+// and while anything blinks, each phase of the blinking besides.
+const changeRate = (seconds) => new Promise((done) => {
+    let last = JSON.stringify(window.triovang.screen());
+    let changes = 0;
+    let blinking = false;
+    const poll = setInterval(() => {
+        const shot = window.triovang.screen();
+        blinking ||= shot.blink.some((row) => row.some(Boolean));
+        const now = JSON.stringify(shot);
+        if (now !== last) ++changes;
+        last = now;
+    }, 10);
+    setTimeout(() => {
+        clearInterval(poll);
+        done({ changes: changes / seconds, blinking });
+    }, seconds * 1000);
+});
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const server = await createSiteServer(site);
+const yardstickServer = await createSiteServer(yardstickFolder);
 const profile = mkdtempSync(join(tmpdir(), 'triovang-bench-'));
 const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args: chromiumFlags,
@@ -109,10 +138,24 @@ try {
     await page.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
     await page.waitForTimeout(settleMs);
     const menu = await cpuOver(profile, cpuSeconds);
+    const menuRate = await page.evaluate(changeRate, rateSeconds);
     await page.keyboard.press('1');
     await page.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
     await page.waitForTimeout(settleMs);
     const game = await cpuOver(profile, cpuSeconds);
+    const gameRate = await page.evaluate(changeRate, rateSeconds);
+
+    // The yardstick at each screen's rate, as a plain and as an offscreen canvas.
+    const framesOf = (rate) => rate.changes + (rate.blinking ? 1000 / blinkHalfPeriodMs : 0);
+    const yardstick = async (rate, offscreen) => {
+        await page.goto(`${yardstickServer.url}?rate=${rate.toFixed(2)}&offscreen=${offscreen ? 1 : 0}`);
+        await page.waitForTimeout(2000);
+        return cpuOver(profile, cpuSeconds);
+    };
+    const yardsticks = {};
+    for (const [name, rate] of [['menu', framesOf(menuRate)], ['game', framesOf(gameRate)]]) {
+        yardsticks[name] = { rate, offscreen: await yardstick(rate, true), canvas: await yardstick(rate, false) };
+    }
 
     const row = (figure, unit, value, target) => console.log(`| ${figure} | ${unit} | ${value} | ${target} |`);
     console.log(`\nWeb page in headless Chromium (${(await context.browser()?.version()) ?? 'chromium'}), ` +
@@ -125,10 +168,18 @@ try {
         `${menu.renderer.toFixed(2)} (${menu.audio.toFixed(2)})`, '≤ 2');
     row('CPU, game left alone: renderer (audio service)', '% of one core',
         `${game.renderer.toFixed(2)} (${game.audio.toFixed(2)})`, '≤ 1');
+    for (const [name, figure] of [['main menu', menu], ['game', game]]) {
+        const y = yardsticks[name === 'game' ? 'game' : 'menu'];
+        row(`yardstick at the ${name}'s ${y.rate.toFixed(1)} changes/s: offscreen / plain canvas`, '% of one core',
+            `${y.offscreen.renderer.toFixed(2)} / ${y.canvas.renderer.toFixed(2)}`, '');
+        row(`${name}: page / yardstick, offscreen (plain canvas)`, 'ratio',
+            `${(figure.renderer / y.offscreen.renderer).toFixed(2)} (${(figure.renderer / y.canvas.renderer).toFixed(2)})`, '');
+    }
     row('page loaded: files / bytes / gzipped', 'bytes',
         `${server.served.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
 } finally {
     await context.close();
     await server.close();
+    await yardstickServer.close();
     rmSync(profile, { recursive: true, force: true });
 }
