@@ -54,7 +54,9 @@ export class ProgramClock {
             this.wake();
             return;
         }
-        this.timer = setTimeout(() => this.arm(), ms);
+        // The browser drops a delay's fraction of a millisecond and would wake
+        // the program early, only to sleep it again; rounded up, a sleep is one wake.
+        this.timer = setTimeout(() => this.arm(), Math.ceil(ms));
     }
 
     wake() {

@@ -71,8 +71,11 @@ function browserProcesses(profile) {
     };
 }
 
-function cpuOf(list) {
-    return list.reduce((sum, p) => sum + p.cpu, 0);
+// CPU of the processes over a time, in ticks: each one's own growth, so that a
+// process that ends or starts meanwhile does not count what it used before.
+function cpuBetween(before, after) {
+    const at = new Map(before.map((p) => [p.pid, p.cpu]));
+    return after.reduce((sum, p) => sum + p.cpu - (at.get(p.pid) ?? 0), 0);
 }
 
 // CPU of the renderers and of the audio service over the time, in % of one core.
@@ -82,7 +85,7 @@ async function cpuOver(profile, seconds) {
     await new Promise((done) => setTimeout(done, seconds * 1000));
     const after = browserProcesses(profile);
     const elapsed = (performance.now() - start) / 1000;
-    const percent = (b, a) => (100 * (cpuOf(a) - cpuOf(b))) / ticksPerSecond / elapsed;
+    const percent = (b, a) => (100 * cpuBetween(b, a)) / ticksPerSecond / elapsed;
     return { renderer: percent(before.renderers, after.renderers), audio: percent(before.audio, after.audio) };
 }
 
