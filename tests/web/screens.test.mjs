@@ -48,10 +48,11 @@ describe('the screens', () => {
         await page.keyboard.press('x');
         await page.keyboard.press('F1');
         await page.waitForTimeout(300);
-        // The stars twinkle on; the menu's own lines stay.
+        // The stars twinkle on, on any blank cell; the menu's own lines stay.
         const after = await screen(page);
+        const withoutStars = (shot, row) => textAt(shot, row, 30, 26).replaceAll('*', ' ').trim();
         for (const row of [11, 14, 15, 16, 17, 20]) {
-            assert.equal(textAt(after, row, 30, 26).trim(), textAt(menu, row, 30, 26).trim());
+            assert.equal(withoutStars(after, row), withoutStars(menu, row));
         }
         await page.keyboard.press('2');
         await waitForScreen(page, showsText('INSTRUKTIES'), 'the instructions');

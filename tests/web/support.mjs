@@ -123,7 +123,10 @@ export function readGame(shot) {
     return { board, box, stars: number(27), score: number(62) };
 }
 
-export const titleShown = showsText('[Esc] = Einde');
+// The credit line comes with the first step of the animation, once the keys typed
+// before the title have been dropped: only then does a key act on it.
+export const titleShown = (shot) =>
+    showsText('[Esc] = Einde')(shot) && showsText('(c) Sterwerk')(shot);
 export const menuShown = showsText('Maak Uw keuze');
 
 // From a fresh page to the main menu.
