@@ -67,6 +67,11 @@ void Console::printNewLine() {
     changed();
 }
 
+void burnWork(std::int64_t count) {
+    volatile std::int64_t done = 0;
+    for (std::int64_t i = 0; i < count; ++i) done = done + 1;
+}
+
 std::string formatNumber(std::string_view picture, double number) {
     auto width = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), '#'));
     std::string digits = std::to_string(static_cast<long long>(std::nearbyint(number)));

@@ -89,6 +89,9 @@ class Console {
     std::function<void(int)> argumentError_;
 };
 
+// Work that the optimiser cannot remove: the start-up pause's passes on a real machine.
+void burnWork(std::int64_t count);
+
 // The text printFormatted prints: the rounded number right-aligned in as many
 // places as the picture has '#', or in full behind a '%' when it does not fit.
 std::string formatNumber(std::string_view picture, double number);

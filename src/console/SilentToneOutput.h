@@ -2,17 +2,14 @@
 // sound, for machines without an audio device.
 #pragma once
 
-#include "console/ToneOutput.h"
+#include "console/ClockedToneOutput.h"
 
 namespace triovang {
 
-class SilentToneOutput : public ToneOutput {
-  public:
-    void play(Tone tone) override;
-    void drain() override;
-
-  private:
-    ToneSchedule schedule_;
+class SilentToneOutput : public ClockedToneOutput {
+  protected:
+    double now() override;
+    void sleepUntil(double seconds) override;
 };
 
 }  // namespace triovang

@@ -97,8 +97,7 @@ void TerminalConsole::waitTicks(std::int64_t n) {
 
 void TerminalConsole::spin(std::int64_t count) {
     flushOutput();
-    volatile std::int64_t done = 0;
-    for (std::int64_t i = 0; i < count; ++i) done = done + 1;
+    burnWork(count);
 }
 
 // Signals are acted on at the next key poll or wait, not on every print.

@@ -1,7 +1,5 @@
 #include "console/web/WebConsole.h"
 
-#include <cmath>
-
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Keys.h"
@@ -63,9 +61,8 @@ bool WebConsole::keyReady() {
 }
 
 void WebConsole::sleepTicks(std::int64_t changes, bool wakeOnKey) {
-    double now = page::clockSeconds();
-    double boundary = std::floor(now * ticksPerSecond) + static_cast<double>(changes);
-    page::sleepUntil(boundary / ticksPerSecond + pastBoundarySeconds, wakeOnKey);
+    page::sleepUntil(tickBoundaryAfter(page::clockSeconds(), changes) + pastBoundarySeconds,
+                     wakeOnKey);
 }
 
 std::int64_t WebConsole::clockTick() {
@@ -82,8 +79,7 @@ void WebConsole::waitTicks(std::int64_t n) {
 // The start-up pause: busy for as long as it lasts, as on every console.
 void WebConsole::spin(std::int64_t count) {
     flushOutput();
-    volatile std::int64_t done = 0;
-    for (std::int64_t i = 0; i < count; ++i) done = done + 1;
+    burnWork(count);
 }
 
 void WebConsole::queueTone(double frequency, double ticks) {

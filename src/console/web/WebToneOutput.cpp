@@ -4,18 +4,16 @@
 
 namespace triovang {
 
-void WebToneOutput::play(Tone tone) {
-    while (schedule_.pending(page::clockSeconds()) >= toneQueueCapacity) {
-        page::sleepUntil(schedule_.oldestEnd(page::clockSeconds()), false);
-    }
-    schedule_.add(tone, page::clockSeconds());
-    page::tone(tone.frequency, tone.ticks);
+double WebToneOutput::now() {
+    return page::clockSeconds();
 }
 
-void WebToneOutput::drain() {
-    while (schedule_.pending(page::clockSeconds()) > 0) {
-        page::sleepUntil(schedule_.lastEnd(page::clockSeconds()), false);
-    }
+void WebToneOutput::sleepUntil(double seconds) {
+    page::sleepUntil(seconds, false);
+}
+
+void WebToneOutput::sound(Tone tone) {
+    page::tone(tone.frequency, tone.ticks);
 }
 
 }  // namespace triovang

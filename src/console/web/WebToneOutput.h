@@ -5,17 +5,16 @@
 // queue's blocking wait would hang the page.
 #pragma once
 
-#include "console/ToneOutput.h"
+#include "console/ClockedToneOutput.h"
 
 namespace triovang {
 
-class WebToneOutput : public ToneOutput {
-  public:
-    void play(Tone tone) override;
-    void drain() override;
-
-  private:
-    ToneSchedule schedule_;
+class WebToneOutput : public ClockedToneOutput {
+  protected:
+    double now() override;
+    // A key does not end it.
+    void sleepUntil(double seconds) override;
+    void sound(Tone tone) override;
 };
 
 }  // namespace triovang
