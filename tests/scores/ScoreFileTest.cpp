@@ -102,6 +102,26 @@ TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
                                {padded(""), 0}});
 }
 
+// The lowest score of a table in order stands in place 6, and a score below zero has its top
+// byte set: the last of the file's 114 bytes.
+TEST_F(ScoreFileTest, PlaceSixOfAWholeFileLoadsWithItsTopScoreByte) {
+    for (std::int32_t lowest : {-1, -300, INT32_MIN}) {
+        SCOPED_TRACE(lowest);
+        std::vector<test::NamedScore> places = sampleTable;
+        places[5] = {"Onder de nul", lowest};
+        const Bytes file = fileBytes(places);
+        ASSERT_EQ(file.size(), 114u);
+        ASSERT_NE(file.back(), 0);
+        dir.write(file);
+        loadScores(scores, errors);
+        EXPECT_EQ(errors.lastError, 0);
+        EXPECT_EQ(scores.table.place(6).name, padded("Onder de nul"));
+        EXPECT_EQ(scores.table.place(6).score, lowest);
+        saveScores(scores, errors);
+        EXPECT_EQ(dir.read(), file);
+    }
+}
+
 TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     dir.write({});
     loadScores(scores, errors);
