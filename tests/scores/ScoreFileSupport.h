@@ -205,6 +205,16 @@ class FaultyFileLayer : public FileLayer {
     std::set<FileHandle> open_;
 };
 
+// The number of file descriptors this process holds.
+inline int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
 inline bool runningAsRoot() {
     return ::geteuid() == 0;
 }

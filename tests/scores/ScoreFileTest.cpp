@@ -259,8 +259,8 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
-// Whatever call fails, and wherever the program stops, the file holds one whole table; once
-// the new file has taken the old one's place, the save has succeeded.
+// Whatever call fails, and wherever the program stops, the file holds one whole table and no
+// file stays open; once the new file has taken the old one's place, the save has succeeded.
 TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     const Bytes oldFile = fileBytes(sampleTable);
     dir.write(oldFile);
@@ -281,6 +281,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     ASSERT_EQ(dir.read(), newFile);
     const int calls = static_cast<int>(layer.calls.size());
     const int replaceCall = layer.callNumber("replace");
+    const int descriptors = test::openDescriptors();
 
     for (int failing = 1; failing <= calls; ++failing) {
         dir.write(oldFile);
@@ -291,6 +292,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
         EXPECT_EQ(errors.lastError, failing <= replaceCall ? 72 : 0);
         EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+        EXPECT_EQ(test::openDescriptors(), descriptors);
     }
 }
 
