@@ -55,18 +55,16 @@ void runProgram(Console& console, ProgramState& state) {
 
 void runMenuChoice(Console& console, ProgramState& state) {
     switch (state.menuChoice) {
-        case 9:
+        case MenuChoice::endProgram:
             endWithClearedScreen(console);
-        case 2:
+        case MenuChoice::instructions:
             showInstructions(console);
             break;
-        case 3:
+        case MenuChoice::highScores:
             showHighScores(console, state);
             break;
-        case 1:
+        case MenuChoice::playGame:
             playGame(console, state);
-            break;
-        default:
             break;
     }
 }

@@ -53,7 +53,7 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     EXPECT_TRUE(test::endsProgram([&] { runProgram(console, state); }));
     EXPECT_TRUE(state.errors.trapInstalled);
     EXPECT_EQ(state.playerCount, 1);
-    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(console.initCount(), 1);
     for (int row = 1; row <= 25; ++row) {
@@ -69,7 +69,7 @@ TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
     console.pushKey(keys::enter, 1);
     console.pushKey("9", 3);
     EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, state); }));
-    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_EQ(console.countTones(200, 1), 0);
 }
 
