@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/Console.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTableScreen.h"

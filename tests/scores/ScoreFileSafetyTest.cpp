@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "console/VirtualConsole.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
 #include "scores/FilePath.h"
 #include "scores/ScoreFile.h"

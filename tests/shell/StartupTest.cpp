@@ -51,7 +51,6 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     console.pushKey("9", 20);
     console.soundTone(200, 30);
     EXPECT_TRUE(test::endsProgram([&] { runProgram(console, state); }));
-    EXPECT_TRUE(state.errors.trapInstalled);
     EXPECT_EQ(state.playerCount, 1);
     EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_TRUE(console.ended());
@@ -60,6 +59,10 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
         EXPECT_EQ(console.screen().rowText(row), std::string(80, ' ')) << row;
         EXPECT_EQ(console.screen().cell(row, 40).attr, makeTextAttr(7, 0));
     }
+    // The trap stays installed: a console argument error lands in lastError.
+    EXPECT_EQ(state.errors.lastError, 0);
+    console.locate(30, true);
+    EXPECT_EQ(state.errors.lastError, 5);
 }
 
 TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
