@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "console/VirtualConsole.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
 #include "scores/FilePath.h"
 #include "scores/ScoreFile.h"
