@@ -8,7 +8,7 @@
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Keys.h"
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "support/ProgramHarness.h"
 
 namespace triovang {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "errors/DiskErrorBox.h"
 #include "support/ProgramHarness.h"
 #include "ui/StarfieldHeader.h"

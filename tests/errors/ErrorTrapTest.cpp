@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "errors/ErrorTrap.h"
 
 namespace triovang {

@@ -16,7 +16,7 @@
 #include <chrono>
 #include <functional>
 
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "errors/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
 #include "scores/FilePath.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "screens/CreditLine.h"
 #include "screens/TitleAnimation.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/Cp437.h"
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "screens/TitleBanner.h"
 
 namespace triovang {

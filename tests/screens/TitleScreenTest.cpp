@@ -39,14 +39,16 @@ class TitleConsole : public test::WatchingConsole {
     std::string creditRowAtSpace;
     double spaceTakenAt = 0;
 
-    std::string pollKey() override {
-        if (!drawn) drawn = screen();
-        std::string key = VirtualConsole::pollKey();
-        if (key == keys::space) {
-            creditRowAtSpace = screen().rowText(creditRow);
-            spaceTakenAt = now();
-        }
-        return key;
+    TitleConsole() {
+        onPoll = [this] {
+            if (!drawn) drawn = screen();
+        };
+        onKeyTaken = [this](const std::string& key) {
+            if (key == keys::space) {
+                creditRowAtSpace = screen().rowText(creditRow);
+                spaceTakenAt = now();
+            }
+        };
     }
 };
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "console/Console.h"
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
 
