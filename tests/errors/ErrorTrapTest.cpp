@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "support/VirtualConsole.h"
 #include "errors/ErrorTrap.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {

@@ -8,9 +8,10 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
-#include "state/ProgramState.h"
 #include "shell/Startup.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -87,7 +88,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
         const ScreenModel& screen = console.screen();
         const GameState& game = state.game;
         if (console.now() > giveUpAt) throw FullGameTimeout{};
-        bool menu = screen.rowText(11).find("HOOFDMENU") != std::string::npos;
+        bool menu = rowText(screen, 11).find("HOOFDMENU") != std::string::npos;
         if (menu && !onMenu) {
             ++menuVisits;
             console.pushKey(menuVisits == 1 ? "1" : "9");

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/Clock.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -27,7 +28,7 @@ std::string screenWords(const ScreenModel& screen) {
     std::string out;
     int shown = 0;
     for (int row = 1; row <= screenRows && shown < 8; ++row) {
-        std::string text = screen.rowText(row);
+        std::string text = rowText(screen, row);
         if (std::none_of(text.begin(), text.end(),
                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
             continue;
