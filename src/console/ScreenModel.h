@@ -1,6 +1,6 @@
 // The in-memory 80 x 25 text screen: cells of code page 437 bytes with their
 // colours, the cursor, the wrap and scroll rules of printing. Drawing code
-// writes here; a backend copies it to the real terminal.
+// writes here; the console shows it on its machine.
 #pragma once
 
 #include <array>
