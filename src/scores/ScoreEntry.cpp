@@ -73,10 +73,10 @@ void sortScoreTable(ScoreTable& table) {
     }
 }
 
-void updateHighScores(Console& console, ProgramState& state) {
+void updateHighScores(Console& console, FileLayer& files, ProgramState& state) {
     ScoreState& scores = state.scores;
     drawStarfieldHeader(console);
-    loadScores(scores, state.errors);
+    loadScores(files, scores, state.errors);
     if (scores.scoreFileStatus != errorCodes::none) {
         showDiskErrorBox(console, scores.scoreFileStatus);
         return;
@@ -85,7 +85,7 @@ void updateHighScores(Console& console, ProgramState& state) {
         drawEntryTable(console, scores.table);
         typeNewNames(console, scores.table);
     }
-    saveScores(scores, state.errors);
+    saveScores(files, scores, state.errors);
     if (state.errors.lastError != errorCodes::none) {
         scores.scoreFileStatus = state.errors.lastError;
         showDiskErrorBox(console, scores.scoreFileStatus);

@@ -4,7 +4,6 @@
 
 #include "scores/FilePath.h"
 #include "scores/OpenFile.h"
-#include "scores/PosixFileLayer.h"
 #include "scores/ScoreRecord.h"
 
 namespace triovang {
@@ -12,10 +11,6 @@ namespace {
 
 constexpr const char* scoreFileName = "TRIOVANG.HS";
 constexpr const char* temporaryNameSeparator = ".";
-
-FileLayer& layerOf(const ScoreState& scores, PosixFileLayer& system) {
-    return scores.files != nullptr ? *scores.files : system;
-}
 
 // The load only reads, so a file that may not be written is read all the same.
 ErrorCode openForRandomAccess(OpenFile& file, const std::string& path) {
@@ -127,10 +122,9 @@ std::string scoreFilePath(const std::string& directory) {
     return directory.empty() ? scoreFileName : directory + "/" + scoreFileName;
 }
 
-void loadScores(ScoreState& scores, ErrorState& errors) {
-    PosixFileLayer system;
+void loadScores(FileLayer& files, ScoreState& scores, ErrorState& errors) {
     const std::string path = scoreFilePath(scores.directory);
-    OpenFile file{layerOf(scores, system)};
+    OpenFile file{files};
 
     scores.scoreFileStatus = errorCodes::none;
     errors.lastError = errorCodes::none;
@@ -150,11 +144,10 @@ void loadScores(ScoreState& scores, ErrorState& errors) {
     runStep(errors, [&] { return file.close(); });
 }
 
-void saveScores(const ScoreState& scores, ErrorState& errors) {
-    PosixFileLayer system;
+void saveScores(FileLayer& files, const ScoreState& scores, ErrorState& errors) {
     const std::string path = scoreFilePath(scores.directory);
     const std::vector<std::uint8_t> records = tableBytes(scores.table);
-    Save save{layerOf(scores, system)};
+    Save save{files};
     save.target = path;
 
     errors.lastError = errorCodes::none;

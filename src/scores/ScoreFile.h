@@ -10,6 +10,7 @@
 #include <string>
 
 #include "errors/ErrorTrap.h"
+#include "scores/FileLayer.h"
 #include "state/ScoreTable.h"
 
 namespace triovang {
@@ -18,9 +19,9 @@ namespace triovang {
 std::string scoreFilePath(const std::string& directory);
 
 // Reads the table; scoreFileStatus tells whether the file was found.
-void loadScores(ScoreState& scores, ErrorState& errors);
+void loadScores(FileLayer& files, ScoreState& scores, ErrorState& errors);
 
 // Writes the table into the file found before (never creates it); the outcome is errors.lastError.
-void saveScores(const ScoreState& scores, ErrorState& errors);
+void saveScores(FileLayer& files, const ScoreState& scores, ErrorState& errors);
 
 }  // namespace triovang

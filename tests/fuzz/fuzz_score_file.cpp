@@ -150,9 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory.files[path] = old;
 
     ScoreState scores;
-    scores.files = &memory;
     ErrorState errors;
-    loadScores(scores, errors);
+    loadScores(memory, scores, errors);
     if (scores.scoreFileStatus != 0 || errors.lastError != 0) std::abort();
     for (int p = 1; p <= scorePlaces; ++p) {
         ScoreRecord record{};
@@ -167,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     scores.table.place(6).score ^= 1;
     memory.failAt = data[0] % 24;
-    saveScores(scores, errors);
+    saveScores(memory, scores, errors);
     const Bytes expected = savedFileBytes(scores.table, old);
     const Bytes& now = memory.files[path];
     if (now != old && now != expected) std::abort();

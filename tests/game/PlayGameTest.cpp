@@ -8,6 +8,7 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
+#include "scores/posix/PosixFileLayer.h"
 #include "state/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/ProgramHarness.h"
@@ -23,10 +24,11 @@ bool showsNotice(const ScreenModel& screen) {
 TEST(PlayGameTest, EscEndsTheGameAtOnceWithNoNoticeAndNoScoreEntry) {
     test::PollWatchingConsole console;
     ProgramState state;
+    PosixFileLayer files;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     const double escAt = console.now() + 0.5;
     console.pushKeyAt(keys::escape, escAt);
-    playGame(console, state);
+    playGame(console, files, state);
     EXPECT_LT(console.now() - escAt, 0.002);
     EXPECT_FALSE(showsNotice(console.screen()));
     EXPECT_EQ(test::cellsText(console.screen(), 22, 13, 21), "Sterren :");
@@ -38,15 +40,16 @@ TEST(PlayGameTest, EscEndsTheGameAtOnceWithNoNoticeAndNoScoreEntry) {
 TEST(PlayGameTest, ASecondGameStartsFromAClearedBoardWithClearedScores) {
     test::PollWatchingConsole console;
     ProgramState state;
+    PosixFileLayer files;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     console.pushKey(keys::escape, 2.0);
-    playGame(console, state);
+    playGame(console, files, state);
     ASSERT_GT(state.game.starCount, 3);
 
     state.game.playerScore = {5, 10, 7};
     console.pushKey(keys::right);  // typed ahead on the menu
     console.pushKey(keys::escape, 0.01);
-    playGame(console, state);
+    playGame(console, files, state);
     EXPECT_EQ(state.game.playerScore[0], 5);
     EXPECT_EQ(state.game.playerScore[1], 0);
     EXPECT_EQ(state.game.playerScore[2], 0);
@@ -65,6 +68,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
     console.setIdlePolls(
         VirtualConsole::IdlePolls::busy);  // every pass of a loop that never sleeps is checked
     ProgramState state;
+    PosixFileLayer files;
     state.playerCount = 1;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     console.seedRandom(2026);
@@ -127,7 +131,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
 
     bool ended = false;
     try {
-        ended = test::endsProgram([&] { runMainLoop(console, state); });
+        ended = test::endsProgram([&] { runMainLoop(console, files, state); });
     } catch (const FullGameTimeout&) {
         FAIL() << "the game did not come back to the menu";
     }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/PosixFileLayer.h"
+#include "scores/posix/PosixFileLayer.h"
 #include "scores/ScoreFile.h"
 
 namespace triovang::test {

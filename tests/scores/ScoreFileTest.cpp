@@ -79,9 +79,11 @@ class ScoreFileTest : public ::testing::Test {
     ScoreState scores;
     ErrorState errors;
     test::FaultyFileLayer layer;
+    PosixFileLayer system;
+    FileLayer* files = &system;
 
     void SetUp() override { scores.directory = dir.path(); }
-    void useFaultyLayer() { scores.files = &layer; }
+    void useFaultyLayer() { files = &layer; }
 };
 
 TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
@@ -91,7 +93,7 @@ TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
                          {"Laagste", INT32_MIN},
                          {"Duizend", 1000},
                          {"", 0}}));
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     expectTable(scores.table, {{padded("ABC"), 250},
@@ -104,7 +106,7 @@ TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
 
 TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     dir.write({});
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     for (int p = 1; p <= 6; ++p) {
@@ -115,7 +117,7 @@ TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     Bytes hundred = fileBytes(sampleTable);
     hundred.resize(100);
     dir.write(hundred);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     for (int p = 1; p <= 5; ++p) {
@@ -135,8 +137,8 @@ TEST_F(ScoreFileTest, SavingWhatWasLoadedLeavesTheFileUnchanged) {
                                 {"---------------", 1}});
     ASSERT_EQ(original.size(), 114u);
     dir.write(original);
-    loadScores(scores, errors);
-    saveScores(scores, errors);
+    loadScores(*files, scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     EXPECT_EQ(dir.read(), original);
 }
@@ -146,9 +148,9 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
     Bytes withTail = fileBytes(sampleTable);
     withTail.insert(withTail.end(), extra.begin(), extra.end());
     dir.write(withTail);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     scores.table.place(6) = ScorePlace{"Nieuw", 30};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     Bytes expected = fileBytes({sampleTable[0],
                                 sampleTable[1],
@@ -160,8 +162,8 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
     EXPECT_EQ(dir.read(), expected);
 
     dir.write({'A', 'B'});
-    loadScores(scores, errors);
-    saveScores(scores, errors);
+    loadScores(*files, scores, errors);
+    saveScores(*files, scores, errors);
     Bytes grown = recordBytes(std::string("AB") + std::string(13, '\0'), 0);
     for (int r = 2; r <= 6; ++r) {
         Bytes empty = recordBytes(nulName, 0);
@@ -172,12 +174,12 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
 
 TEST_F(ScoreFileTest, AMissingFileIsReportedAndNeverCreated) {
     scores.table = tableOf(sampleTable);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 53);
     EXPECT_EQ(errors.lastError, 53);
     expectTable(scores.table, sampleTable);
 
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 53);
     EXPECT_EQ(scores.scoreFileStatus, 53);
     EXPECT_TRUE(dir.entries().empty());
@@ -187,7 +189,7 @@ TEST_F(ScoreFileTest, OnlyTheExistenceTestDecidesTheLoadsStatus) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
     layer.failures = {{1, errorCodes::driveNotReady}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 71);
     EXPECT_EQ(layer.calls, std::vector<std::string>{"open read"});
 
@@ -196,7 +198,7 @@ TEST_F(ScoreFileTest, OnlyTheExistenceTestDecidesTheLoadsStatus) {
         tableOf({{"een", 1}, {"twee", 2}, {"drie", 3}, {"vier", 4}, {"vijf", 5}, {"zes", 6}});
     layer.calls.clear();
     layer.failures = {{6, errorCodes::mediaError}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 72);
     EXPECT_EQ(scores.table.place(2).name, padded("Komeet"));
@@ -209,7 +211,7 @@ TEST_F(ScoreFileTest, AFileThatMayNotBeWrittenStillLoads) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
     layer.failures = {{3, errorCodes::accessDenied}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(layer.calls[3], "open read");
     expectTable(scores.table, {{padded("Sterrenvanger"), 148},
@@ -224,9 +226,9 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     dir.write(fileBytes(sampleTable));
     ::chmod(dir.scoreFile().c_str(), 0640);
     useFaultyLayer();
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     layer.calls.clear();
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     struct stat status {};
     ASSERT_EQ(::stat(dir.scoreFile().c_str(), &status), 0);
@@ -244,7 +246,7 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
 TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     const Bytes oldFile = fileBytes(sampleTable);
     dir.write(oldFile);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     for (int p = 1; p <= 6; ++p) scores.table.place(p) = ScorePlace{"Nieuw", 200 - p};
     const Bytes newFile = fileBytes({{"Nieuw", 199},
                                      {"Nieuw", 198},
@@ -257,7 +259,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
         std::optional<Bytes> now = dir.read();
         ASSERT_TRUE(now == oldFile || now == newFile) << "after " << call;
     };
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     ASSERT_EQ(dir.read(), newFile);
     const int calls = static_cast<int>(layer.calls.size());
     const int replaceCall = layer.callNumber("replace");
@@ -266,7 +268,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
         dir.write(oldFile);
         layer.calls.clear();
         layer.failures = {{failing, errorCodes::mediaError}};
-        saveScores(scores, errors);
+        saveScores(*files, scores, errors);
         SCOPED_TRACE("failing call " + std::to_string(failing));
         EXPECT_EQ(errors.lastError, failing <= replaceCall ? 72 : 0);
         EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
@@ -277,9 +279,9 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
 TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     layer.calls.clear();
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     const int writeCall = layer.callNumber("writeAll");
     const int closeCall = layer.callNumber("close");
     ASSERT_LT(writeCall, closeCall);
@@ -287,11 +289,11 @@ TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
     layer.calls.clear();
     layer.failures = {{writeCall, errorCodes::writeProtected},
                       {closeCall, errorCodes::deviceIoError}};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 57);
     layer.calls.clear();
     layer.failures = {{writeCall, errorCodes::writeProtected}};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 70);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }

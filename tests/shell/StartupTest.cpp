@@ -47,10 +47,11 @@ TEST(StartupTest, KeysPressedDuringThePauseWaitInTheQueue) {
 TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) {
     VirtualConsole console;
     ProgramState state;
+    PosixFileLayer files;
     console.pushKey(keys::space, 5);
     console.pushKey("9", 20);
     console.soundTone(200, 30);
-    EXPECT_TRUE(test::endsProgram([&] { runProgram(console, state); }));
+    EXPECT_TRUE(test::endsProgram([&] { runProgram(console, files, state); }));
     EXPECT_TRUE(state.errors.trapInstalled);
     EXPECT_EQ(state.playerCount, 1);
     EXPECT_EQ(state.menuChoice, 9);
@@ -65,10 +66,11 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
 TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
     VirtualConsole console;
     ProgramState state;
+    PosixFileLayer files;
     console.pushKey("2", 0);
     console.pushKey(keys::enter, 1);
     console.pushKey("9", 3);
-    EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, state); }));
+    EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, files, state); }));
     EXPECT_EQ(state.menuChoice, 9);
     EXPECT_EQ(console.countTones(200, 1), 0);
 }
@@ -84,11 +86,12 @@ TEST(StartupTest, ChoiceThreeShowsTheTableOrTheBoxOverTheMenuHeader) {
         if (c.fileThere) directory.write(test::fileBytes({{"Een", 30}, {"Twee", 20}}));
         VirtualConsole console;
         ProgramState state;
+        PosixFileLayer files;
         state.scores.directory = directory.path();
         console.pushKey("3");
         console.pushKey(keys::enter, 2);
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, state);
+        runMenuChoice(console, files, state);
         std::string seenRow11 = console.screen().rowText(11);
         std::string seenRow16 = console.screen().rowText(16);
         std::string seenRow22 = console.screen().rowText(22);

@@ -1,4 +1,4 @@
-#include "scores/PosixFileLayer.h"
+#include "scores/posix/PosixFileLayer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -104,17 +104,9 @@ bool kernelCopyUnsupported(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
 }
 
-#ifdef __EMSCRIPTEN__
-// The web page's C library declares the kernel copy but has none: the buffer copies.
-ssize_t kernelCopy(FileHandle, off_t*, FileHandle, off_t*, std::size_t) {
-    errno = ENOSYS;
-    return -1;
-}
-#else
 ssize_t kernelCopy(FileHandle from, off_t* in, FileHandle to, off_t* out, std::size_t length) {
     return ::copy_file_range(from, in, to, out, length, 0);
 }
-#endif
 
 ErrorCode copyThroughBuffer(FileHandle from, FileHandle to, off_t offset, off_t length) {
     std::vector<std::uint8_t> buffer(copyChunk);
