@@ -147,6 +147,41 @@ export class ScoreStorage {
         return bytes;
     }
 
+    // Waits at most milliseconds for the tabs' lock on the scores and holds it until
+    // unlock. A browser without Web Locks has one tab's saves alone to take turns.
+    async lock(milliseconds) {
+        if (!navigator.locks) return answers.done;
+        const timeout = new AbortController();
+        const timer = setTimeout(() => timeout.abort(), milliseconds);
+        let release;
+        const held = new Promise((resolve) => {
+            release = resolve;
+        });
+        try {
+            await new Promise((granted, refused) => {
+                navigator.locks
+                    .request(lockName, { signal: timeout.signal }, () => {
+                        granted();
+                        return held;
+                    })
+                    .catch(refused);
+            });
+        } catch (error) {
+            if (error?.name === 'AbortError') return answers.busy;
+            console.warn('TRIOVANG: geen slot op de scores', error);
+            return answers.unavailable;
+        } finally {
+            clearTimeout(timer);
+        }
+        this.release = release;
+        return answers.done;
+    }
+
+    unlock() {
+        this.release?.();
+        this.release = null;
+    }
+
     // Stores the bytes under name in one transaction; answers once it is complete.
     async store(name, bytes) {
         try {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "scores/posix/PosixFileLayer.h"
 #include "scores/ScoreFile.h"
+#include "scores/posix/PosixFileLayer.h"
 
 namespace triovang::test {
 
@@ -110,8 +110,15 @@ class FaultyFileLayer : public FileLayer {
         return call(mode == OpenMode::readOnly ? "open read" : "open write",
                     [&] { return real_.open(path, mode, file); });
     }
+    // The locked opening of a save counts as its opening for writing.
+    ErrorCode openLocked(const std::string& path, FileHandle& file) override {
+        return call("open write", [&] { return real_.openLocked(path, file); });
+    }
+    // A failed close has still released the descriptor (and with it a save's lock).
     ErrorCode close(FileHandle file) override {
-        return call("close", [&] { return real_.close(file); });
+        ErrorCode code = call("close", [&] { return real_.close(file); });
+        if (failures.count(static_cast<int>(calls.size())) != 0) real_.close(file);
+        return code;
     }
     ErrorCode status(FileHandle file, FileStatus& status) override {
         return call("status", [&] { return real_.status(file, status); });
@@ -127,6 +134,11 @@ class FaultyFileLayer : public FileLayer {
                               FileHandle& file, std::string& path) override {
         return call("createTemporary",
                     [&] { return real_.createTemporary(directory, prefix, file, path); });
+    }
+    ErrorCode createNamedTemporary(const std::string& directory, const std::string& prefix,
+                                   FileHandle& file, std::string& path) override {
+        return call("createNamedTemporary",
+                    [&] { return real_.createNamedTemporary(directory, prefix, file, path); });
     }
     ErrorCode linkTemporary(FileHandle file, const std::string& prefix,
                             std::string& path) override {

@@ -234,7 +234,8 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     ASSERT_EQ(::stat(dir.scoreFile().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(layer.calls,
-              (std::vector<std::string>{"open write", "status", "resolveLinks", "createTemporary",
+              (std::vector<std::string>{"open write", "status", "resolveLinks", "readAt",
+                                        "createTemporary",
                                         "keepOwnerAndMode", "writeAll", "copyTail", "flushToDisk",
                                         "linkTemporary", "close", "replace", "flushDirectory",
                                         "removeLeftovers", "close"}));
@@ -267,10 +268,10 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     for (int failing = 1; failing <= calls; ++failing) {
         dir.write(oldFile);
         layer.calls.clear();
-        layer.failures = {{failing, errorCodes::mediaError}};
+        layer.failures = {{failing, errorCodes::deviceIoError}};
         saveScores(*files, scores, errors);
         SCOPED_TRACE("failing call " + std::to_string(failing));
-        EXPECT_EQ(errors.lastError, failing <= replaceCall ? 72 : 0);
+        EXPECT_EQ(errors.lastError, failing <= replaceCall ? 57 : 0);
         EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
     }

@@ -22,6 +22,10 @@ EM_ASYNC_JS(int, triovang_store, (const char* name, int nameLength, const void* 
     const text = new TextDecoder().decode(HEAPU8.slice(name, name + nameLength));
     return await Module.page.scores.store(text, HEAPU8.slice(bytes, bytes + length));
 });
+EM_ASYNC_JS(int, triovang_lock_scores, (int milliseconds), {
+    return await Module.page.scores.lock(milliseconds);
+});
+EM_JS(void, triovang_unlock_scores, (), { Module.page.scores.unlock(); });
 // clang-format on
 
 namespace triovang {
@@ -37,6 +41,8 @@ ErrorCode errorCodeOfAnswer(int answer) {
             return errorCodes::fileNotFound;
         case storageAnswers::full:
             return errorCodes::mediaError;
+        case storageAnswers::busy:
+            return lockWaitCode;
         default:
             return errorCodes::driveNotReady;
     }
@@ -86,10 +92,25 @@ ErrorCode BrowserFileLayer::open(const std::string& path, OpenMode, FileHandle& 
     return errorCodes::none;
 }
 
+// The lock comes first: what is read under it is what the other tabs stored last.
+ErrorCode BrowserFileLayer::openLocked(const std::string& path, FileHandle& file) {
+    file = noFile;
+    ErrorCode code = errorCodeOfAnswer(triovang_lock_scores(lockWaitMilliseconds));
+    if (code != errorCodes::none) return code;
+    code = open(path, OpenMode::readWrite, file);
+    if (code != errorCodes::none) {
+        triovang_unlock_scores();
+        return code;
+    }
+    open_.at(file).locked = true;
+    return errorCodes::none;
+}
+
 ErrorCode BrowserFileLayer::close(FileHandle file) {
     OpenEntry* entry = find(file);
     if (entry == nullptr) return errorCodes::fileNotOpen;
     ErrorCode code = storeChanges(*entry);
+    if (entry->locked) triovang_unlock_scores();
     open_.erase(file);
     return code;
 }
@@ -126,6 +147,13 @@ ErrorCode BrowserFileLayer::createTemporary(const std::string&, const std::strin
     path.clear();
     file = add(OpenEntry{std::string(), std::make_shared<Bytes>()});
     return errorCodes::none;
+}
+
+ErrorCode BrowserFileLayer::createNamedTemporary(const std::string& directory,
+                                                 const std::string& namePrefix, FileHandle& file,
+                                                 std::string& path) {
+    createTemporary(directory, namePrefix, file, path);
+    return linkTemporary(file, directory + "/" + namePrefix, path);
 }
 
 ErrorCode BrowserFileLayer::linkTemporary(FileHandle file, const std::string& pathPrefix,

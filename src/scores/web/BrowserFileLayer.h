@@ -2,8 +2,10 @@
 // browser's storage (IndexedDB, through web/scores.js), read afresh whenever
 // it is opened. New files live in the page's memory until they take a stored
 // file's place, which stores them under its name in one step: a save cut
-// short leaves the storage as it was. Storage that is unavailable or full
-// fails the step with an error code.
+// short leaves the storage as it was. A save holds the page's Web Lock on
+// the scores while it reads, changes and stores them, so the saves of two
+// tabs take turns. Storage that is unavailable or full fails the step with
+// an error code.
 #pragma once
 
 #include <map>
@@ -17,6 +19,7 @@ namespace triovang {
 class BrowserFileLayer : public FileLayer {
   public:
     ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override;
+    ErrorCode openLocked(const std::string& path, FileHandle& file) override;
     ErrorCode close(FileHandle file) override;
     ErrorCode status(FileHandle file, FileStatus& status) override;
     ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
@@ -24,6 +27,8 @@ class BrowserFileLayer : public FileLayer {
     ErrorCode resolveLinks(const std::string& path, std::string& resolved) override;
     ErrorCode createTemporary(const std::string& directory, const std::string& namePrefix,
                               FileHandle& file, std::string& path) override;
+    ErrorCode createNamedTemporary(const std::string& directory, const std::string& namePrefix,
+                                   FileHandle& file, std::string& path) override;
     ErrorCode linkTemporary(FileHandle file, const std::string& pathPrefix,
                             std::string& path) override;
     ErrorCode keepOwnerAndMode(FileHandle file, const FileStatus& of) override;
@@ -41,6 +46,7 @@ class BrowserFileLayer : public FileLayer {
         std::string storedName;  // empty for a new file
         std::shared_ptr<Bytes> bytes;
         bool changed = false;
+        bool locked = false;
     };
 
     OpenEntry* find(FileHandle file);
