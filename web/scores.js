@@ -58,6 +58,7 @@ export class ScoreStorage {
     constructor() {
         this.database = null;
         this.delivered = null;
+        this.withoutStorage = false;
         this.lastRead = new Uint8Array(0);
         this.release = null;
     }
@@ -100,7 +101,15 @@ export class ScoreStorage {
     async open() {
         let stored = false;
         try {
-            stored = (await this.transaction('readonly', (store) => requestDone(store.count(scoreFile)))) > 0;
+            await this.connection();
+        } catch (error) {
+            console.warn('TRIOVANG: geen opslag voor de scores', error);
+            this.withoutStorage = true;
+        }
+        try {
+            if (!this.withoutStorage) {
+                stored = (await this.transaction('readonly', (store) => requestDone(store.count(scoreFile)))) > 0;
+            }
         } catch (error) {
             console.warn('TRIOVANG: geen opslag voor de scores', error);
         }
@@ -124,17 +133,23 @@ export class ScoreStorage {
     }
 
     // The file's bytes as stored now (kept for takeRead), their number as the answer; a
-    // negative answer is the failure's. Without storage the delivered file stands in.
+    // negative answer is the failure's. In a browser that gave the page no storage at all the
+    // delivered file stands in; a storage that fails to read fails the step.
     async read(name) {
         let bytes = null;
-        try {
-            const entry = await this.transaction('readonly', (store) => requestDone(store.get(name)));
-            bytes = entry ? new Uint8Array(entry.data) : null;
-        } catch (error) {
-            console.warn('TRIOVANG: de scores zijn niet te lezen', error);
-            this.database = null;
-            if (!(name === scoreFile && this.delivered)) return -answers.unavailable;
+        if (this.withoutStorage) {
+            bytes = name === scoreFile ? this.delivered : null;
+        } else {
+            try {
+                const entry = await this.transaction('readonly', (store) => requestDone(store.get(name)));
+                bytes = entry ? new Uint8Array(entry.data) : null;
+            } catch (error) {
+                console.warn('TRIOVANG: de scores zijn niet te lezen', error);
+                this.database = null;
+                return -answers.unavailable;
+            }
         }
+        // A storage that could not take the delivered file on the first visit.
         if (!bytes && name === scoreFile) bytes = this.delivered;
         if (!bytes) return -answers.missing;
         this.lastRead = bytes;
@@ -184,6 +199,7 @@ export class ScoreStorage {
 
     // Stores the bytes under name in one transaction; answers once it is complete.
     async store(name, bytes) {
+        if (this.withoutStorage) return answers.unavailable;
         try {
             await this.transaction('readwrite', (store) => {
                 store.put({ data: bytes, mtime: Date.now() }, name);

@@ -235,10 +235,9 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(layer.calls,
               (std::vector<std::string>{"open write", "status", "resolveLinks", "readAt",
-                                        "createTemporary",
-                                        "keepOwnerAndMode", "writeAll", "copyTail", "flushToDisk",
-                                        "linkTemporary", "close", "replace", "flushDirectory",
-                                        "removeLeftovers", "close"}));
+                                        "createTemporary", "keepOwnerAndMode", "writeAll",
+                                        "copyTail", "flushToDisk", "linkTemporary", "close",
+                                        "replace", "flushDirectory", "removeLeftovers", "close"}));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
@@ -297,6 +296,71 @@ TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
     saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 70);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+}
+
+// No room for the new file, at whichever of its steps the disk or the quota runs out: the
+// records go over the old ones and the bytes behind them stay.
+TEST_F(ScoreFileTest, NoRoomForTheNewFileWritesTheRecordsInPlace) {
+    const Bytes tail = {'S', 'T', 'A', 'A', 'R', 'T'};
+    Bytes oldFile = fileBytes(sampleTable);
+    oldFile.insert(oldFile.end(), tail.begin(), tail.end());
+    for (const char* full :
+         {"createTemporary", "writeAll", "copyTail", "flushToDisk", "linkTemporary"}) {
+        SCOPED_TRACE(full);
+        dir.write(oldFile);
+        useFaultyLayer();
+        layer.failures.clear();
+        layer.calls.clear();
+        loadScores(*files, scores, errors);
+        scores.table.place(6) = ScorePlace{padded("Nieuw"), 30};
+        const std::size_t loadCalls = layer.calls.size();
+        saveScores(*files, scores, errors);
+        const auto step = std::find(layer.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
+                                    layer.calls.end(), full);
+        ASSERT_NE(step, layer.calls.end());
+        dir.write(oldFile);
+        layer.calls.clear();
+        layer.failures = {
+            {static_cast<int>(step - layer.calls.begin()) - static_cast<int>(loadCalls) + 1,
+             errorCodes::mediaError}};
+        saveScores(*files, scores, errors);
+        EXPECT_EQ(errors.lastError, 0);
+        Bytes expected = tableBytes(scores.table);
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(dir.read(), expected);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
+}
+
+// A file made without a name that the system refuses to name is written again under a
+// name; any other failure to name it fails the save as before.
+TEST_F(ScoreFileTest, ANewFileThatCannotBeNamedIsWrittenAgainUnderAName) {
+    struct Case {
+        ErrorCode linkFailure;
+        ErrorCode outcome;
+    };
+    for (Case c : {Case{errorCodes::fileNotFound, 0}, Case{errorCodes::accessDenied, 0},
+                   Case{errorCodes::deviceIoError, errorCodes::deviceIoError}}) {
+        SCOPED_TRACE(c.linkFailure);
+        const Bytes oldFile = fileBytes(sampleTable);
+        dir.write(oldFile);
+        useFaultyLayer();
+        layer.failures.clear();
+        loadScores(*files, scores, errors);
+        scores.table.place(6) = ScorePlace{padded("Nieuw"), 30};
+        layer.calls.clear();
+        saveScores(*files, scores, errors);
+        const int linkCall = layer.callNumber("linkTemporary");
+        if (linkCall == 0) GTEST_SKIP() << "this file system makes no files without a name";
+        dir.write(oldFile);
+        layer.calls.clear();
+        layer.failures = {{linkCall, c.linkFailure}};
+        saveScores(*files, scores, errors);
+        EXPECT_EQ(errors.lastError, c.outcome);
+        EXPECT_EQ(dir.read(), c.outcome == 0 ? tableBytes(scores.table) : oldFile);
+        EXPECT_EQ(layer.callNumber("createNamedTemporary") != 0, c.outcome == 0);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
 }
 
 }  // namespace
