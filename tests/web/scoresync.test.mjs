@@ -85,18 +85,18 @@ describe('two tabs of one browser keep each other\'s scores', { concurrency: tru
                 assert.ok(firstTable.includes(first), `${first}'s table holds ${first}`);
                 const secondShot = await enterName(tabs[second].page, second);
                 assert.ok(tableShown(secondShot), `${second}'s save is kept:\n${screenText(secondShot)}`);
-                const secondTable = shownNames(secondShot);
-                assert.ok(secondTable.includes(first) && secondTable.includes(second),
-                          `${second}'s table holds both names: ${secondTable}`);
 
-                // The tab that saved first shows the table the other tab stored after it.
+                // The tab that saved first shows, from its menu, what the other tab stored after it.
                 await tabs[first].page.keyboard.press('a');
                 await waitForScreen(tabs[first].page, menuShown, 'the menu');
-                assert.deepEqual(await storedTable(tabs[first].page), secondTable);
-
+                const firstTabTable = await storedTable(tabs[first].page);
                 const fresh = await openGame(context, url);
                 await toMenu(fresh.page);
-                assert.deepEqual(await storedTable(fresh.page), secondTable);
+                const freshTable = await storedTable(fresh.page);
+                assert.deepEqual(firstTabTable, freshTable, `${first}'s tab shows the stored table`);
+                assert.deepEqual(shownNames(secondShot), freshTable, `${second}'s table is the one stored`);
+                assert.ok(freshTable.includes(first) && freshTable.includes(second),
+                          `the stored table holds both names: ${freshTable}`);
                 for (const tab of [...Object.values(tabs), fresh]) assertNoErrors(tab.errors);
             });
         });
