@@ -222,7 +222,7 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
-// The first free slot after the old table's scores: every save's entry is its own.
+// Every save's entry has a name of its own, made from its score.
 std::string entryName(std::int32_t score) {
     return padded("G" + std::to_string(score));
 }
@@ -262,7 +262,7 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
     for (const NamedScore& p : pqrstu) known.insert({padded(p.name), p.score});
     std::vector<std::int32_t> finished;
     std::mt19937 random(23);
-    int killedMidway = 0;
+    int killedBeforeTheEnd = 0;
     for (int round = 0; round < rounds; ++round) {
         const std::int32_t first = 100 + 2 * round;
         const pid_t children[2] = {saveInChild(dir.path(), first),
@@ -275,7 +275,7 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
         for (int i = 0; i < 2; ++i) {
             const int code = exitCodeOf(children[i]);
             if (code == 0) finished.push_back(first + i);
-            if (code == -SIGKILL) ++killedMidway;
+            if (code == -SIGKILL) ++killedBeforeTheEnd;
             ASSERT_TRUE(code == 0 || (i == victim && code == -SIGKILL)) << "round " << round;
         }
 
@@ -298,8 +298,8 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
                 << "round " << round << ": the finished save of " << score << " is lost";
         }
     }
-    // Most kills must hit a save under way, or the test shows nothing.
-    EXPECT_GT(killedMidway, rounds / 2);
+    // Most kills must come before the save finished, or the test shows nothing.
+    EXPECT_GT(killedBeforeTheEnd, rounds / 2);
 }
 
 }  // namespace
