@@ -15,9 +15,10 @@ const twoLowPlaces = scoreFile([
     ['Poolster', -2], ['Beginneling', -3],
 ]);
 
-// The names of places 1 to 6 (rows 14 to 19, columns 31 to 45) as shown.
+// The names of places 1 to 6 (rows 14 to 19, columns 31 to 45) as shown, without the stars
+// that twinkle in their trailing blanks (the names here have none of their own).
 function shownNames(shot) {
-    return shot.rows.slice(13, 19).map((row) => row.slice(30, 45).trim());
+    return shot.rows.slice(13, 19).map((row) => row.slice(30, 45).replaceAll('*', ' ').trim());
 }
 
 const tableShown = (shot) => shot.rows[21].includes('Druk op een toets') && shot.rows[10].includes('HOOGSTE SCORES');
