@@ -41,8 +41,7 @@ const bridge = {
         state = 'ended';
         showRestartLine();
     },
-    openScores: (FS) => storage.open(FS),
-    saveScores: (FS) => storage.save(FS),
+    scores: storage,
 };
 
 window.triovang = Object.freeze({
