@@ -73,7 +73,7 @@ fuzz: test-fuzz-smoke
 	done
 
 bench: build web
-	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
 

@@ -5,6 +5,7 @@
 
 #include "ProcStats.h"
 #include "ScreenText.h"
+#include "SinkListener.h"
 #include "Statistics.h"
 
 namespace triovang::bench {
@@ -174,6 +175,41 @@ void measureToneStart(PtyProcess& program, std::string_view key, const ToneStart
     figures.toneSamples = static_cast<int>(starts.size());
     figures.toneStartMedianMs = quantile(starts, 0.5);
     figures.toneStartMaxMs = quantile(starts, 1.0);
+}
+
+void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& sink,
+                      std::string_view key, const KeyToSinkPlan& plan,
+                      const std::vector<Figures*>& figures) {
+    std::vector<std::vector<double>> times(programs.size());
+    const auto restAll = [&](Clock::duration duration) {
+        const auto until = Clock::now() + duration;
+        while (Clock::now() < until) {
+            for (PtyProcess* program : programs) drainFor(*program, 5ms);
+        }
+    };
+    restAll(plan.rest);
+    for (int press = 0; press < plan.presses; ++press) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            if (programs[p]->exited()) continue;
+            const int before = sink.sounds();
+            const auto sent = programs[p]->send(key);
+            const auto deadline = sent + plan.timeout;
+            while (sink.sounds() == before && Clock::now() < deadline) {
+                for (PtyProcess* program : programs) drainFor(*program, 1ms);
+            }
+            if (sink.sounds() == before) {
+                figures[p]->notes.push_back("a beep was not heard at the sink");
+            } else {
+                times[p].push_back(millisecondsBetween(sent, sink.soundStart(before)));
+            }
+            restAll(plan.rest);
+        }
+    }
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        figures[p]->sinkSamples = static_cast<int>(times[p].size());
+        figures[p]->keyToSinkMedianMs = quantile(times[p], 0.5);
+        figures[p]->keyToSinkMaxMs = quantile(times[p], 1.0);
+    }
 }
 
 void measureKeyLatency(PtyProcess& program, const KeyLatencyPlan& plan, Figures& figures) {

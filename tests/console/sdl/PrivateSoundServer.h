@@ -135,12 +135,8 @@ class PrivateSoundServer {
     // The sink's monitor, recorded from construction until finish.
     class Recording {
       public:
-        Recording(const PrivateSoundServer& server, const fs::path& file) : file_(file) {
-            parec_ = std::make_unique<ChildProcess>(
-                std::vector<std::string>{findProgram("parec").string(), "--device=speaker.monitor",
-                                         "--rate=" + std::to_string(sinkRate), "--channels=1",
-                                         "--format=s16le", "--raw", "--latency-msec=10"},
-                server.environment(), file_, server.log("parec"));
+        Recording(const PrivateSoundServer& server, const fs::path& file)
+            : file_(file), parec_(server.recorder(file)) {
             // The monitor sends silence from the start: a file that grows means it records.
             started_ = waitFor([&] {
                 std::error_code error;
@@ -165,6 +161,15 @@ class PrivateSoundServer {
 
     std::unique_ptr<Recording> record() const {
         return std::make_unique<Recording>(*this, scratch_ / "sink.raw");
+    }
+
+    // parec writing the sink's monitor to output (a file or a pipe) as raw samples.
+    std::unique_ptr<ChildProcess> recorder(const fs::path& output) const {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{findProgram("parec").string(), "--device=speaker.monitor",
+                                     "--rate=" + std::to_string(sinkRate), "--channels=1",
+                                     "--format=s16le", "--raw", "--latency-msec=10"},
+            environment(), output, log("parec"));
     }
 
     // Runs a PulseAudio client command against the server; true when it succeeds.
