@@ -29,8 +29,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace triovang::test {
 
 namespace fs = std::filesystem;

@@ -106,6 +106,22 @@ pid_t audioThread() {
     return 0;
 }
 
+// Whether the device comes to rest within the time: no audio thread for a tenth of a second,
+// since a thread just started has not yet taken SDL's name.
+bool comesToRest(std::chrono::milliseconds timeout) {
+    const auto start = std::chrono::steady_clock::now();
+    auto restingSince = start;
+    for (auto now = start; now - start < timeout; now = std::chrono::steady_clock::now()) {
+        if (audioThread() != 0) {
+            restingSince = now;
+        } else if (now - restingSince >= std::chrono::milliseconds(100)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // The disk driver's file as a pipe read while the test runs: each opening of the device
 // truncates a plain file, but its sound all arrives here, one opening after another.
 class SpeakerPipe {
@@ -187,7 +203,7 @@ TEST_F(SdlToneOutputTest, TheDeviceRestsWhileNoToneSoundsAndRunsForAQueuedOne) {
     ASSERT_TRUE(speaker.deviceOpen());
     int sampleRate = speaker.sampleRate();
     using std::chrono_literals::operator""ms;
-    ASSERT_TRUE(becomes([&] { return audioThread() == 0; }, 2000ms));
+    ASSERT_TRUE(comesToRest(2000ms));
     speaker.play({500, 1});
     EXPECT_TRUE(becomes([&] { return audioThread() != 0; }, 1000ms));
     EXPECT_TRUE(becomes([&] { return audioThread() == 0; }, 2000ms)) << "no rest after it";
@@ -209,7 +225,7 @@ TEST_F(SdlToneOutputTest, AToneQueuedDuringTheTailPlaysOnTheOpenDevice) {
     ASSERT_TRUE(speaker.deviceOpen());
     int sampleRate = speaker.sampleRate();
     using std::chrono_literals::operator""ms;
-    ASSERT_TRUE(becomes([&] { return audioThread() == 0; }, 2000ms));
+    ASSERT_TRUE(comesToRest(2000ms));
     speaker.play({500, 1});
     ASSERT_TRUE(becomes([&] { return audioThread() != 0; }, 1000ms));
     pid_t opened = audioThread();
