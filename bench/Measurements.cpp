@@ -5,6 +5,7 @@
 
 #include "ProcStats.h"
 #include "ScreenText.h"
+#include "SinkListener.h"
 #include "Statistics.h"
 
 namespace triovang::bench {
@@ -15,8 +16,9 @@ using namespace std::chrono_literals;
 constexpr std::string_view escapeKey = "\x1b";
 // Reads closer together than this belong to one redraw.
 constexpr auto burstGap = 20ms;
-// Idle output is read in slices and dropped, so a chatty program cannot fill the memory.
-constexpr auto idleSlice = 100ms;
+// Idle output is read in slices and dropped, so a chatty program cannot fill the memory; the
+// threads are read at every slice, so that one living a moment counts nearly whole.
+constexpr auto idleSlice = 20ms;
 
 // The read that completed text on screen (the text must be in the output).
 std::size_t firstChunkShowing(const PtyProcess& program, std::string_view text) {
@@ -88,18 +90,26 @@ std::vector<IdleFigures> measureIdleTogether(const std::vector<PtyProcess*>& pro
                                              Clock::duration interval) {
     struct Reading {
         std::optional<double> stat;
-        std::optional<double> sched;
-        std::optional<long> switches;
+        long switches = 0;
+        double sched = 0;
         std::size_t bytes = 0;
     };
-    const auto read = [](PtyProcess& program) {
-        return Reading{cpuSecondsFromStat(program.pid()), cpuSecondsFromSchedstat(program.pid()),
-                       voluntarySwitches(program.pid()), program.totalBytes()};
+    std::vector<ThreadTally> tallies(programs.size());
+    std::vector<bool> tallied(programs.size(), true);
+    const auto sampleAll = [&] {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            tallied[i] = tallies[i].sample(programs[i]->pid()) && tallied[i];
+        }
+    };
+    const auto read = [&](std::size_t i) {
+        return Reading{cpuSecondsFromStat(programs[i]->pid()), tallies[i].switches(),
+                       tallies[i].cpuSeconds(), programs[i]->totalBytes()};
     };
     std::vector<Reading> before;
-    for (PtyProcess* program : programs) {
-        program->readUntil(Clock::now(), false);
-        before.push_back(read(*program));
+    sampleAll();
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        programs[i]->readUntil(Clock::now(), false);
+        before.push_back(read(i));
     }
     const auto start = Clock::now();
     for (auto sliceEnd = start + idleSlice; sliceEnd < start + interval; sliceEnd += idleSlice) {
@@ -107,26 +117,25 @@ std::vector<IdleFigures> measureIdleTogether(const std::vector<PtyProcess*>& pro
             program->readUntil(Clock::now(), false);
             program->clearOutput();
         }
+        sampleAll();
         std::this_thread::sleep_until(sliceEnd);
     }
     std::this_thread::sleep_until(start + interval);
+    sampleAll();
     std::vector<IdleFigures> figures(programs.size());
     for (std::size_t i = 0; i < programs.size(); ++i) {
         PtyProcess& program = *programs[i];
         program.readUntil(Clock::now(), false);
         program.clearOutput();
-        const Reading after = read(program);
+        const Reading after = read(i);
         const auto end = Clock::now();
-        if (program.exited()) continue;
+        if (program.exited() || !tallied[i]) continue;
         IdleFigures& f = figures[i];
         f.seconds = std::chrono::duration<double>(end - start).count();
         f.cpuPercent = percentOf(before[i].stat, after.stat, f.seconds);
         f.cpuPercentPrecise = percentOf(before[i].sched, after.sched, f.seconds);
         f.bytesPerSecond = static_cast<double>(after.bytes - before[i].bytes) / f.seconds;
-        if (before[i].switches && after.switches) {
-            f.wakeupsPerSecond =
-                static_cast<double>(*after.switches - *before[i].switches) / f.seconds;
-        }
+        f.wakeupsPerSecond = static_cast<double>(after.switches - before[i].switches) / f.seconds;
     }
     return figures;
 }
@@ -174,6 +183,41 @@ void measureToneStart(PtyProcess& program, std::string_view key, const ToneStart
     figures.toneSamples = static_cast<int>(starts.size());
     figures.toneStartMedianMs = quantile(starts, 0.5);
     figures.toneStartMaxMs = quantile(starts, 1.0);
+}
+
+void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& sink,
+                      std::string_view key, const KeyToSinkPlan& plan,
+                      const std::vector<Figures*>& figures) {
+    std::vector<std::vector<double>> times(programs.size());
+    const auto restAll = [&](Clock::duration duration) {
+        const auto until = Clock::now() + duration;
+        while (Clock::now() < until) {
+            for (PtyProcess* program : programs) drainFor(*program, 5ms);
+        }
+    };
+    restAll(plan.rest);
+    for (int press = 0; press < plan.presses; ++press) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            if (programs[p]->exited()) continue;
+            const int before = sink.sounds();
+            const auto sent = programs[p]->send(key);
+            const auto deadline = sent + plan.timeout;
+            while (sink.sounds() == before && Clock::now() < deadline) {
+                for (PtyProcess* program : programs) drainFor(*program, 1ms);
+            }
+            if (sink.sounds() == before) {
+                figures[p]->notes.push_back("a beep was not heard at the sink");
+            } else {
+                times[p].push_back(millisecondsBetween(sent, sink.soundStart(before)));
+            }
+            restAll(plan.rest);
+        }
+    }
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        figures[p]->sinkSamples = static_cast<int>(times[p].size());
+        figures[p]->keyToSinkMedianMs = quantile(times[p], 0.5);
+        figures[p]->keyToSinkMaxMs = quantile(times[p], 1.0);
+    }
 }
 
 void measureKeyLatency(PtyProcess& program, const KeyLatencyPlan& plan, Figures& figures) {

@@ -29,8 +29,8 @@ std::vector<IdleFigures> measureIdleTogether(const std::vector<PtyProcess*>& pro
 
 struct ToneStartPlan {
     int presses = 10;
-    // Long enough after a beep for the audio device to have rested again.
-    Clock::duration rest = std::chrono::milliseconds(400);
+    // Long enough after a beep for the audio device to have played its tail and rested.
+    Clock::duration rest = std::chrono::milliseconds(800);
     Clock::duration timeout = std::chrono::milliseconds(1000);
     // A beep later than this waited for a pause of the program's own (a capture): left out.
     Clock::duration heldUp = std::chrono::milliseconds(250);
@@ -40,6 +40,21 @@ struct ToneStartPlan {
 // from the key to the device's audio thread, which fills its first buffer as it starts.
 void measureToneStart(PtyProcess& program, std::string_view key, const ToneStartPlan& plan,
                       Figures& figures);
+
+class SinkListener;
+
+struct KeyToSinkPlan {
+    int presses = 10;
+    // Long enough after a beep for a resting speaker to have closed its device again.
+    Clock::duration rest = std::chrono::milliseconds(800);
+    Clock::duration timeout = std::chrono::milliseconds(1000);
+};
+
+// The programs take turns with a key each answers with a beep: the time from the key to
+// the first sample of the next sound at the sink, for each program's figures.
+void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& sink,
+                      std::string_view key, const KeyToSinkPlan& plan,
+                      const std::vector<Figures*>& figures);
 
 struct KeyLatencyPlan {
     int samples = 200;

@@ -113,6 +113,17 @@ void oursToneStart(Run& run) {
     if (run.onTrack) measureToneStart(*run.program, refusedKey, ToneStartPlan{}, run.figures);
 }
 
+void oursKeyToSink(const std::vector<Run*>& runs, SinkListener& sink) {
+    std::vector<PtyProcess*> programs;
+    std::vector<Figures*> figures;
+    for (Run* run : runs) {
+        if (!run->onTrack) continue;
+        programs.push_back(run->program.get());
+        figures.push_back(&run->figures);
+    }
+    measureKeyToSink(programs, sink, refusedKey, KeyToSinkPlan{}, figures);
+}
+
 // From a game: Esc to the menu, then its quit choice.
 void oursQuit(Run& run) {
     PtyProcess& program = *run.program;

@@ -36,43 +36,43 @@ std::optional<double> cpuSecondsFromStat(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-std::optional<double> cpuSecondsFromSchedstat(pid_t pid) {
+bool ThreadTally::sample(pid_t pid) {
     std::error_code error;
-    std::filesystem::directory_iterator tasks(procPath(pid, "task"), error);
-    if (error) return std::nullopt;
-    long double nanoseconds = 0;
-    bool any = false;
-    for (const auto& task : tasks) {
-        std::ifstream file(task.path() / "schedstat");
-        long double onCpu = 0;
-        if (file >> onCpu) {
-            nanoseconds += onCpu;
-            any = true;
-        }
-    }
-    if (!any) return std::nullopt;
-    return static_cast<double>(nanoseconds / 1e9L);
-}
-
-std::optional<long> voluntarySwitches(pid_t pid) {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks(procPath(pid, "task"), error);
-    if (error) return std::nullopt;
-    long switches = 0;
     bool any = false;
     constexpr std::string_view field = "voluntary_ctxt_switches:";
-    for (const auto& task : tasks) {
-        std::ifstream file(task.path() / "status");
-        std::string line;
-        while (std::getline(file, line)) {
+    for (std::filesystem::directory_iterator task(procPath(pid, "task"), error), end;
+         !error && task != end; task.increment(error)) {
+        const pid_t id = static_cast<pid_t>(std::stol(task->path().filename().string()));
+        Reading reading;
+        bool complete = false;
+        std::ifstream status(task->path() / "status");
+        for (std::string line; std::getline(status, line);) {
             if (line.rfind(field, 0) == 0) {
-                switches += std::stol(line.substr(field.size()));
-                any = true;
+                reading.switches = std::stol(line.substr(field.size()));
+                complete = true;
             }
         }
+        long double nanoseconds = 0;
+        std::ifstream schedstat(task->path() / "schedstat");
+        complete = complete && static_cast<bool>(schedstat >> nanoseconds);
+        reading.cpuSeconds = static_cast<double>(nanoseconds / 1e9L);
+        // A thread that ended between the listing and the reading keeps what it had.
+        if (complete) threads_[id] = reading;
+        any = any || complete;
     }
-    if (!any) return std::nullopt;
-    return switches;
+    return any;
+}
+
+long ThreadTally::switches() const {
+    long sum = 0;
+    for (const auto& [id, reading] : threads_) sum += reading.switches;
+    return sum;
+}
+
+double ThreadTally::cpuSeconds() const {
+    double sum = 0;
+    for (const auto& [id, reading] : threads_) sum += reading.cpuSeconds;
+    return sum;
 }
 
 int threadCount(pid_t pid) {

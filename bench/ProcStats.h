@@ -4,16 +4,32 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <optional>
 
 namespace triovang::bench {
 
 // utime + stime of all its threads, in seconds (clock-tick resolution, usually 10 ms).
 std::optional<double> cpuSecondsFromStat(pid_t pid);
-// Time on the CPU summed over its threads from schedstat, in seconds (nanosecond resolution).
-std::optional<double> cpuSecondsFromSchedstat(pid_t pid);
-// Voluntary context switches summed over its threads: each is a sleep, so a wake-up follows.
-std::optional<long> voluntarySwitches(pid_t pid);
+
+// Each thread's voluntary context switches (each is a sleep, so a wake-up follows) and its
+// time on the CPU from schedstat (nanosecond resolution), read again at every sample. A
+// thread that has ended keeps its last reading, so a thread that lives only a while (the
+// audio device's, while a tone sounds) counts too, up to its last sample.
+class ThreadTally {
+  public:
+    // False when the process is gone.
+    bool sample(pid_t pid);
+    long switches() const;
+    double cpuSeconds() const;
+
+  private:
+    struct Reading {
+        long switches = 0;
+        double cpuSeconds = 0;
+    };
+    std::map<pid_t, Reading> threads_;
+};
 // Its threads now (0 when it is gone).
 int threadCount(pid_t pid);
 // VmHWM, the peak resident set, in kilobytes.

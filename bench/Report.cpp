@@ -23,8 +23,13 @@ struct Row {
     Bound bound = Bound::none;
     double target = 0;
     int decimals = 2;
-    bool idleRow = false;  // shown for every run, not only the full one
-    bool toneRow = false;  // only for runs with an audio device
+    bool idleRow = false;    // shown for every run, not only the full one
+    bool toneRow = false;    // only for runs with an audio device
+    bool serverRow = false;  // only for the run at a sound server
+    // The target at a sound server, where it differs.
+    std::optional<double> serverTarget = std::nullopt;
+    // The target is over the figure of the program beside ours, not absolute.
+    bool overBeside = false;
 };
 
 std::optional<double> count(int n) {
@@ -46,11 +51,17 @@ const std::vector<Row>& rows() {
         {"bytes_menu_idle", "B/s", [](const Figures& f) { return f.menu.bytesPerSecond; },
          Bound::atMost, 1024, 1, true},
         {"cpu_game_idle", "%core", [](const Figures& f) { return f.game.cpuPercent; },
-         Bound::atMost, 0.05, 3, true},
+         Bound::atMost, 0.05, 3, true, false, false, 0.08},
         {"cpu_game_idle_schedstat", "%core",
-         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.05, 3, true},
+         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.05, 3, true,
+         false, false, 0.08},
         {"wakeups_game_idle", "1/s", [](const Figures& f) { return f.game.wakeupsPerSecond; },
-         Bound::atMost, 4, 1, true},
+         Bound::atMost, 4, 1, true, false, false, 8},
+        {"catches_game_idle", "count",
+         [](const Figures& f) {
+             return f.catchesGameIdle ? count(*f.catchesGameIdle) : std::optional<double>{};
+         },
+         Bound::none, 0, 0, false, false, true},
         {"bytes_game_idle", "B/s", [](const Figures& f) { return f.game.bytesPerSecond; },
          Bound::atMost, 150, 1, true},
         {"key_latency_median", "ms", [](const Figures& f) { return f.keyMedianMs; }, Bound::below,
@@ -71,6 +82,12 @@ const std::vector<Row>& rows() {
          Bound::atMost, 30, 2, false, true},
         {"tone_start_max", "ms", [](const Figures& f) { return f.toneStartMaxMs; }, Bound::atMost,
          30, 2, false, true},
+        {"key_to_sink_median", "ms", [](const Figures& f) { return f.keyToSinkMedianMs; },
+         Bound::atMost, 10, 2, false, false, true, std::nullopt, true},
+        {"key_to_sink_max", "ms", [](const Figures& f) { return f.keyToSinkMaxMs; }, Bound::atMost,
+         10, 2, false, false, true, std::nullopt, true},
+        {"sink_beeps_measured", "count", [](const Figures& f) { return count(f.sinkSamples); },
+         Bound::none, 0, 0, false, false, true},
         {"peak_resident_memory", "KiB",
          [](const Figures& f) {
              return f.peakResidentKb ? std::optional<double>(static_cast<double>(*f.peakResidentKb))
@@ -88,16 +105,23 @@ std::string formatted(std::optional<double> value, int decimals) {
     return text;
 }
 
-std::string targetText(const Row& row) {
-    if (row.bound == Bound::none) return "-";
-    return std::string(row.bound == Bound::atMost ? "<= " : "< ") +
-           formatted(row.target, row.target < 1 ? 2 : 0);
+double targetOf(const Row& row, bool atServer) {
+    return atServer && row.serverTarget ? *row.serverTarget : row.target;
 }
 
-std::string verdict(const Row& row, std::optional<double> value) {
+std::string targetText(const Row& row, bool atServer) {
+    if (row.bound == Bound::none) return "-";
+    const double target = targetOf(row, atServer);
+    return std::string(row.bound == Bound::atMost ? "<= " : "< ") + (row.overBeside ? "+" : "") +
+           formatted(target, target < 1 ? 2 : 0);
+}
+
+std::string verdict(const Row& row, bool atServer, std::optional<double> value,
+                    std::optional<double> beside) {
     if (row.bound == Bound::none) return "";
-    if (!value) return "n/a";
-    const bool met = row.bound == Bound::atMost ? *value <= row.target : *value < row.target;
+    if (!value || (row.overBeside && !beside)) return "n/a";
+    const double target = targetOf(row, atServer) + (row.overBeside ? *beside : 0);
+    const bool met = row.bound == Bound::atMost ? *value <= target : *value < target;
     return met ? "met" : "MISSED";
 }
 
@@ -142,15 +166,16 @@ std::string ratioText(std::optional<double> ours, std::optional<double> theirs) 
 
 void printRun(std::ostream& out, const RunReport& run) {
     const bool yardstick = run.yardstick.has_value();
+    const char* beside = run.beside.c_str();
     out << "\n== " << run.title << (yardstick ? ", side by side with " : "")
-        << (yardstick ? yardstickName : "") << "\n";
+        << (yardstick ? beside : "") << "\n";
     char line[256];
     std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %8s %10s %s\n", "figure", "unit",
-                  "triovang", yardstick ? yardstickName : "-", "ratio", "target",
-                  "triovang vs target");
+                  "triovang", yardstick ? beside : "-", "ratio", "target", "triovang vs target");
     out << line;
     for (const auto& row : rows()) {
-        if (!run.full && !row.idleRow && !row.toneRow) continue;
+        if (run.atServer ? !row.idleRow && !row.serverRow : row.serverRow) continue;
+        if (!run.full && !row.idleRow && !row.toneRow && !row.serverRow) continue;
         if (row.toneRow && !run.audioDevice) continue;
         const auto ourValue = row.value(run.ours);
         const bool oursOnly = row.toneRow || std::string(row.name).rfind("esc_", 0) == 0;
@@ -162,11 +187,12 @@ void printRun(std::ostream& out, const RunReport& run) {
             row.unit == std::string("count") ? "-" : ratioText(ourValue, theirValue);
         std::snprintf(line, sizeof line, "%-26s %-6s %12s %12s %8s %10s %s\n", row.name, row.unit,
                       formatted(ourValue, row.decimals).c_str(), theirs.c_str(), ratio.c_str(),
-                      targetText(row).c_str(), verdict(row, ourValue).c_str());
+                      targetText(row, run.atServer).c_str(),
+                      verdict(row, run.atServer, ourValue, theirValue).c_str());
         out << line;
     }
     printNotes(out, "triovang", run.ours);
-    if (yardstick) printNotes(out, yardstickName, *run.yardstick);
+    if (yardstick) printNotes(out, beside, *run.yardstick);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Figures.h"
+#include "Runs.h"
 
 namespace triovang::bench {
 
@@ -21,12 +22,16 @@ Machine describeMachine();
 
 // One run of our program with the yardstick beside it: the full run measures everything,
 // the others (each with another audio device) only the idle figures and the tone start.
+// A run at a sound server has the program built with its speaker held open beside it
+// instead of the yardstick game, and its own rows and targets.
 struct RunReport {
     std::string title;
     bool full = false;
     bool audioDevice = false;
     Figures ours;
     std::optional<Figures> yardstick;
+    bool atServer = false;
+    std::string beside = yardstickName;
 };
 
 void printReport(std::ostream& out, const Machine& machine, double idleSeconds,

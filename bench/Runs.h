@@ -42,6 +42,10 @@ void oursToGame(Run& run);
 void oursKeysAndEscape(Run& run, const RunSettings& settings);
 // A refused key's beep in the game, each after the audio device has rested.
 void oursToneStart(Run& run);
+class SinkListener;
+// In their menus, the programs take turns with a refused key; each beep timed at the sink.
+void oursKeyToSink(const std::vector<Run*>& runs, SinkListener& sink);
+// From a game: Esc to the menu, then its quit choice.
 void oursQuit(Run& run);
 
 inline constexpr const char* yardstickBinary = "/usr/games/bastet";

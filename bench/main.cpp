@@ -1,7 +1,9 @@
 // The benchmark of the real program: runs it, and a well-known terminal game
 // as a yardstick beside it, each in an 80 x 25 pseudo-terminal, and prints what
 // it measured. Three runs: with whatever audio SDL finds, then with SDL's dummy
-// and disk drivers, which behave like a real audio device.
+// and disk drivers, which behave like a real audio device; and a fourth at a
+// private PulseAudio server, with the program's build whose speaker is held
+// open all the time beside it.
 // Usage: triovang_bench <triovang binary> <data directory> [--idle-seconds N]
 #include <signal.h>
 #include <unistd.h>
@@ -15,12 +17,15 @@
 #include "Measurements.h"
 #include "Report.h"
 #include "Runs.h"
+#include "SinkListener.h"
 
 namespace {
 
 constexpr int minimumIdleSeconds = 10;
 constexpr int defaultIdleSeconds = 30;
-constexpr unsigned watchdogSeconds = 1200;
+constexpr unsigned watchdogSeconds = 1500;
+// Beside the program: the bench's build of it whose speaker never rests.
+constexpr const char* alwaysOpenBinary = "triovang_always_open";
 
 struct AudioSetting {
     const char* title;
@@ -73,6 +78,44 @@ RunReport runSideBySide(const std::filesystem::path& binary, const std::filesyst
     return report;
 }
 
+// Our program at a private PulseAudio server, with the build whose speaker never rests beside
+// it: first a refused key's beep at the sink, the two taking turns in their menus, and both
+// menus left alone side by side; then our game left alone, the capture tunes heard counted.
+RunReport runAtSoundServer(const std::filesystem::path& binary,
+                           const std::filesystem::path& alwaysOpen,
+                           const std::filesystem::path& data, const RunSettings& settings) {
+    RunReport report{"a private PulseAudio server (null sink, default latency)",
+                     false,
+                     false,
+                     {},
+                     std::nullopt,
+                     true,
+                     "held open"};
+    SinkListener sink;
+    if (!sink.failure().empty()) {
+        report.ours.notes.push_back("no sound server: " + sink.failure());
+        return report;
+    }
+    const std::vector<std::string> environment{"SDL_AUDIODRIVER=pulseaudio",
+                                               "XDG_RUNTIME_DIR=" + sink.runtimeDir().string()};
+    auto ours = startOurs(binary, data, environment);
+    oursToMenu(*ours);
+    auto open = startOurs(alwaysOpen, data, environment);
+    oursToMenu(*open);
+    oursKeyToSink({ours.get(), open.get()}, sink);
+    idleSideBySide(*ours, open.get(), settings.idleInterval, &Figures::menu);
+    oursToGame(*open);
+    oursQuit(*open);
+    oursToGame(*ours);
+    const int tunesBefore = sink.tunes();
+    idleSideBySide(*ours, nullptr, settings.idleInterval, &Figures::game);
+    ours->figures.catchesGameIdle = sink.tunes() - tunesBefore;
+    oursQuit(*ours);
+    report.ours = ours->figures;
+    report.yardstick = open->figures;
+    return report;
+}
+
 int usage() {
     std::cerr << "usage: triovang_bench <triovang binary> <data directory> [--idle-seconds N]\n";
     return 2;
@@ -105,6 +148,9 @@ int main(int argc, char** argv) {
                                          std::filesystem::absolute(argv[2]), settings, audio,
                                          runs.empty()));
         }
+        const auto binary = std::filesystem::absolute(argv[1]);
+        runs.push_back(runAtSoundServer(binary, binary.parent_path() / alwaysOpenBinary,
+                                        std::filesystem::absolute(argv[2]), settings));
         printReport(std::cout, describeMachine(), idleSeconds, runs);
     } catch (const std::exception& error) {
         std::cerr << "triovang_bench: " << error.what() << "\n";

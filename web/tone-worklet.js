@@ -1,5 +1,7 @@
 // The audio worklet of the page's sound: the tone synthesiser's module renders
 // each block of samples; the page posts the program's tones as [frequency, ticks].
+// Whenever the queue has run empty, the worklet tells the page how many tones it
+// had been given by then, so the page knows when the last of them has been rendered.
 class TonesProcessor extends AudioWorkletProcessor {
     constructor(options) {
         super();
@@ -10,13 +12,22 @@ class TonesProcessor extends AudioWorkletProcessor {
         this.synth = instance.exports;
         if (this.synth._initialize) this.synth._initialize();
         this.synth.tonesStart(sampleRate);
-        this.port.onmessage = ({ data }) => this.synth.tonesPush(data[0], data[1]);
+        this.received = 0;
+        this.reported = -1;
+        this.port.onmessage = ({ data }) => {
+            this.received += 1;
+            this.synth.tonesPush(data[0], data[1]);
+        };
     }
 
     process(inputs, outputs) {
         const channel = outputs[0][0];
         const at = this.synth.tonesRender(channel.length);
         channel.set(new Float32Array(this.synth.memory.buffer, at, channel.length));
+        if (this.reported !== this.received && this.synth.tonesPending() === 0) {
+            this.reported = this.received;
+            this.port.postMessage(this.received);
+        }
         return true;
     }
 }

@@ -2,6 +2,7 @@
 // silences, where the square wave changes sign, and its frequency.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,74 @@ inline double measuredFrequency(std::span<const std::int16_t> samples, Stretch s
     if (changes.size() < 2) return 0;
     double halfCycles = static_cast<double>(changes.size() - 1);
     return halfCycles / 2 * sampleRate / static_cast<double>(changes.back() - changes.front());
+}
+
+struct HeardTone {
+    double frequency = 0;
+    std::size_t length = 0;  // samples
+};
+
+// The tones of a stretch of sound: runs of half cycles of one length. Where one tone turns
+// into the next, the half cycle between them has a length of its own; it is counted with
+// the tone before it. A stretch may hold short silences where a busy sound server ran dry
+// (see joinedAcrossDropouts); the runs of one tone on either side of one are joined.
+inline std::vector<HeardTone> heardTones(std::span<const std::int16_t> samples, Stretch stretch,
+                                         int sampleRate) {
+    struct Run {
+        std::size_t first, last;  // the run's first and last sign change
+        std::size_t half;         // the length of its half cycles
+        std::size_t halves;
+        std::size_t covered;  // samples in its half cycles
+    };
+    auto near = [](std::size_t a, std::size_t b) { return (a > b ? a - b : b - a) <= 2; };
+    auto changes = signChanges(samples, stretch);
+    std::vector<Run> runs;
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        std::size_t half = changes[i] - changes[i - 1];
+        if (!runs.empty() && near(half, runs.back().half)) {
+            runs.back().last = changes[i];
+            ++runs.back().halves;
+            runs.back().covered += half;
+        } else {
+            runs.push_back({changes[i - 1], changes[i], half, 1, half});
+        }
+    }
+    std::erase_if(runs, [](const Run& run) { return run.halves < 3; });
+    std::vector<Run> joined;
+    for (const Run& run : runs) {
+        if (!joined.empty() && near(run.half, joined.back().half)) {
+            joined.back().last = run.last;
+            joined.back().halves += run.halves;
+            joined.back().covered += run.covered;
+        } else {
+            joined.push_back(run);
+        }
+    }
+    std::vector<HeardTone> tones;
+    for (std::size_t k = 0; k < joined.size(); ++k) {
+        std::size_t begin = k == 0 ? stretch.begin : joined[k].first;
+        std::size_t end = k + 1 == joined.size() ? stretch.end : joined[k + 1].first;
+        double frequency = static_cast<double>(joined[k].halves) / 2 * sampleRate /
+                           static_cast<double>(joined[k].covered);
+        tones.push_back({frequency, end - begin});
+    }
+    return tones;
+}
+
+// The stretches of sound with those apart by at most maxGap samples of silence joined: a
+// sound server that misses its turn on a busy machine plays a moment of silence and then
+// the rest of the sound, late but whole.
+inline std::vector<Stretch> joinedAcrossDropouts(std::span<const std::int16_t> samples,
+                                                 std::size_t maxGap) {
+    std::vector<Stretch> joined;
+    for (const Stretch& stretch : soundStretches(samples)) {
+        if (!joined.empty() && stretch.begin - joined.back().end <= maxGap) {
+            joined.back().end = stretch.end;
+        } else {
+            joined.push_back(stretch);
+        }
+    }
+    return joined;
 }
 
 }  // namespace triovang::test

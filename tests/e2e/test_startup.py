@@ -1,9 +1,9 @@
 """The start of the program: an Esc typed during the start-up pause, at its
 start, 0.2 s in and just before the title screen appears, has no effect (the
-title screen stays and Space still leads to the menu); and a start and end of
-the program leave its temporary directory as they found it, on a machine
-without a sound server, where the sound library would otherwise make a
-runtime directory there."""
+title screen stays and Space still leads to the menu); and starts of the
+program on a login without a runtime directory leave in the temporary folder
+no more than the sound library's own runtime directory, and not a new one each
+time."""
 import os
 import shutil
 import sys
@@ -80,23 +80,34 @@ def esc_just_before_title(program, data_dir):
     raise Failure(f"no Esc of {TRIES} tries came within {JUST_BEFORE} s before the title")
 
 
-def leaves_temporary_directory_alone(program, data_dir):
-    """No sound server: no runtime directory, no server address, a fresh home. The
-    temporary directory is a private one, so that other programs' files do not count."""
+def leaves_one_runtime_directory_at_most(program, data_dir):
+    """No sound server and no runtime directory in the login: the sound library keeps
+    its runtime directory in the temporary folder, linked from its folder in the home,
+    as it does for every program; a second start finds it there and adds nothing. The
+    temporary directory is a private one, so that other programs' files do not count;
+    the home's sound settings start no server of their own."""
     scratch = tempfile.mkdtemp(prefix="triovang-e2e-")
     temporary, home = os.path.join(scratch, "tmp"), os.path.join(scratch, "home")
     os.makedirs(temporary)
-    os.makedirs(home)
+    os.makedirs(os.path.join(home, ".config", "pulse"))
+    with open(os.path.join(home, ".config", "pulse", "client.conf"), "w") as conf:
+        conf.write("autospawn = no\n")
     try:
         environment = {"TMPDIR": temporary, "HOME": home, "XDG_RUNTIME_DIR": None,
-                       "PULSE_SERVER": None, "PULSE_RUNTIME_PATH": None}
-        with Session(program, delivered_scores(data_dir), environment=environment) as session:
-            session.title_to_menu()
-            quit_from_menu(session)
-        left = sorted(os.listdir(temporary))
-        if left:
-            raise Failure(f"the program left {left} in its temporary directory")
-        print("  ok: the temporary directory is as empty as before")
+                       "XDG_CONFIG_HOME": None, "PULSE_SERVER": None,
+                       "PULSE_RUNTIME_PATH": None, "PULSE_CLIENTCONFIG": None}
+        listings = []
+        for start in ("first", "second"):
+            with Session(program, delivered_scores(data_dir), environment=environment) as session:
+                session.title_to_menu()
+                quit_from_menu(session, f"choice 9 ({start} start)")
+            listings.append(sorted(os.listdir(temporary)))
+        if len(listings[0]) > 1:
+            raise Failure(f"the first start left {listings[0]} in its temporary directory")
+        if listings[1] != listings[0]:
+            raise Failure(f"the second start changed the temporary directory from "
+                          f"{listings[0]} to {listings[1]}")
+        print(f"  ok: the temporary directory holds {listings[0] or 'nothing'} after both starts")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -106,6 +117,6 @@ if __name__ == "__main__":
         ("Esc at the start of the start-up pause", esc_at(0.0)),
         ("Esc 0.2 s into the start-up pause", esc_at(0.2)),
         ("Esc just before the title screen", esc_just_before_title),
-        ("a start and end leave the temporary directory as it was",
-         leaves_temporary_directory_alone),
+        ("two starts leave at most the sound library's one runtime directory",
+         leaves_one_runtime_directory_at_most),
     ]))

@@ -111,3 +111,56 @@ test('the refusal beep and the capture tune, from the same synthesiser as the de
         await site.close();
     }
 });
+
+// Runs in the page before its scripts: speakers that take 0.3 s to play what they are
+// given (wireless headphones), a context that takes 0.2 s to resume, and a log of when
+// tones are posted to the worklet and when the context really resumes and suspends.
+function slowSpeakers() {
+    Object.defineProperty(AudioContext.prototype, 'outputLatency', { get: () => 0.3 });
+    window.soundLog = [];
+    const log = (what, extra) => window.soundLog.push({ what, at: performance.now(), ...extra });
+    const { resume, suspend } = AudioContext.prototype;
+    AudioContext.prototype.resume = function () {
+        return new Promise((done) => setTimeout(done, 200))
+            .then(() => resume.call(this))
+            .then(() => log('resumed'));
+    };
+    AudioContext.prototype.suspend = function () {
+        log('suspend');
+        return suspend.call(this);
+    };
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (data, ...rest) {
+        if (Array.isArray(data) && data.length === 2) log('tone', { ticks: data[1] });
+        return post.call(this, data, ...rest);
+    };
+}
+
+test('the audio context rests only once the beep has had time to reach slow speakers', async () => {
+    const site = await serveSite();
+    const browser = await launchBrowser();
+    try {
+        const { page, errors } = await openGame(browser.context, site.url, { initScript: slowSpeakers });
+        await toMenu(page);
+        const suspended = () => page.evaluate(() => window.soundLog.filter((e) => e.what === 'suspend').length);
+        const deadline = Date.now() + 5000;
+        while ((await suspended()) === 0 && Date.now() < deadline) await page.waitForTimeout(50);
+        assert.ok((await suspended()) > 0, 'the context rests in the menu');
+        const before = await page.evaluate(() => window.soundLog.length);
+
+        await page.keyboard.press('x');
+        await page.waitForTimeout(2000);
+        const events = (await page.evaluate(() => window.soundLog)).slice(before);
+        const tone = events.find((e) => e.what === 'tone');
+        const resumed = events.find((e) => e.what === 'resumed');
+        const rest = events.find((e) => e.what === 'suspend' && resumed && e.at > resumed.at);
+        assert.ok(tone && resumed && rest, `a beep, a resume and a rest after it: ${JSON.stringify(events)}`);
+        const heardBy = resumed.at + tone.ticks * secondsPerTick * 1000 + 300;
+        assert.ok(rest.at >= heardBy,
+            `the context rested ${(heardBy - rest.at).toFixed(0)} ms before the beep was heard`);
+        assertNoErrors(errors);
+    } finally {
+        await browser.close();
+        await site.close();
+    }
+});

@@ -4,9 +4,8 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <span>
-
-#include "console/sdl/SoundServer.h"
 
 namespace triovang {
 namespace {
@@ -14,8 +13,12 @@ namespace {
 constexpr int wantedSampleRate = 48000;
 // About 11 ms at 48 kHz: a beep sounds promptly after its key.
 constexpr Uint16 bufferSamples = 512;
-// Buffers filled after the last tone before the device rests, so its end is heard.
-constexpr int tailBuffers = 3;
+#ifdef TRIOVANG_SPEAKER_HELD_OPEN
+// The benchmark's build: an hour of silence, so the device, once opened, stays open.
+constexpr double tailSeconds = 3600;
+#else
+constexpr double tailSeconds = speakerTailSeconds;
+#endif
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -32,9 +35,7 @@ SDL_AudioSpec wantedSpec(int sampleRate, SDL_AudioCallback callback, void* userd
 
 }  // namespace
 
-// The sound library's settings go in before SDL or any other thread starts.
 SdlToneOutput::SdlToneOutput() {
-    keepSoundServerOutOfTemporaryFolder();
     keeper_ = std::thread([this] { run(); });
 }
 
@@ -57,7 +58,6 @@ void SdlToneOutput::run() {
     if (opened) serveQueue();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
-    running_.store(false, std::memory_order_release);
     available_.store(false, std::memory_order_release);
     releaseAudio();
 }
@@ -76,8 +76,9 @@ bool SdlToneOutput::openFirstDevice() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return false;
     sampleRate_ = obtained.freq;
+    tailSamples_ = static_cast<int>(std::lround(sampleRate_ * tailSeconds));
     synth_.emplace(queue_, sampleRate_);
-    quietBuffers_.store(tailBuffers, std::memory_order_release);
+    quietSamples_.store(tailSamples_, std::memory_order_release);
     return true;
 }
 
@@ -86,7 +87,7 @@ void SdlToneOutput::serveQueue() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         bool pending = queue_.pending() > 0;
-        bool quiet = quietBuffers_.load(std::memory_order_acquire) >= tailBuffers;
+        bool quiet = quietSamples_.load(std::memory_order_acquire) >= tailSamples_;
         if (device_ == 0 && pending) {
             lock.unlock();
             startDevice();
@@ -105,14 +106,13 @@ void SdlToneOutput::serveQueue() {
 }
 
 void SdlToneOutput::startDevice() {
-    quietBuffers_.store(0, std::memory_order_release);
+    quietSamples_.store(0, std::memory_order_release);
     SDL_AudioSpec wanted = wantedSpec(sampleRate_, &SdlToneOutput::fillBuffer, this);
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
         soundOnTheClock();
         return;
     }
-    running_.store(true, std::memory_order_release);
     SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -121,14 +121,12 @@ void SdlToneOutput::startDevice() {
 void SdlToneOutput::restDevice() {
     SDL_PauseAudioDevice(device_, 1);
     if (queue_.pending() > 0) {
-        quietBuffers_.store(0, std::memory_order_release);
-        running_.store(true, std::memory_order_release);
+        quietSamples_.store(0, std::memory_order_release);
         SDL_PauseAudioDevice(device_, 0);
         return;
     }
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    running_.store(false, std::memory_order_release);
 }
 
 // The device went away: the tones already queued still take their time, as on the silent
@@ -145,14 +143,19 @@ void SdlToneOutput::soundOnTheClock() {
     }
 }
 
-// Runs on SDL's audio thread, with the device locked.
+// Runs on SDL's audio thread, with the device locked. A buffer in which the last tone ends
+// counts as quiet: the tail is long enough to spare it.
 void SdlToneOutput::fillBuffer(void* self, std::uint8_t* stream, int bytes) {
     auto& output = *static_cast<SdlToneOutput*>(self);
-    output.synth_->render(std::span(reinterpret_cast<std::int16_t*>(stream),
-                                    static_cast<std::size_t>(bytes) / sizeof(std::int16_t)));
+    const int samples = bytes / static_cast<int>(sizeof(std::int16_t));
+    output.synth_->render(
+        std::span(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(samples)));
     if (output.queue_.pending() > 0) {
-        output.quietBuffers_.store(0, std::memory_order_release);
-    } else if (output.quietBuffers_.fetch_add(1, std::memory_order_acq_rel) + 1 == tailBuffers) {
+        output.quietSamples_.store(0, std::memory_order_release);
+        return;
+    }
+    int before = output.quietSamples_.fetch_add(samples, std::memory_order_acq_rel);
+    if (before < output.tailSamples_ && before + samples >= output.tailSamples_) {
         output.wakeKeeper();
     }
 }

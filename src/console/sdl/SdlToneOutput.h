@@ -4,10 +4,14 @@
 // wait for the sound system; without a device the tones are timed by the clock
 // on the silent sink, exactly as with no sound at all. The device rests while
 // no tone sounds: a paused SDL device still wakes its audio thread for every
-// buffer, so it is closed once the queue has run empty and a few buffers of
-// silence have followed, and opened again when a tone is queued. SDL's log and
-// the sound libraries' standard error stay off the terminal while SDL is in use.
-// drain() waits until the queue has sounded, then closes the device.
+// buffer, so it is closed once the queue has run empty, and opened again when a
+// tone is queued. Closing throws away what the sound server still holds, which
+// may be as long as its latency (wireless headphones: about 0.3 s), so the
+// device first plays speakerTailSeconds of silence after the last tone; a tone
+// queued meanwhile plays on it at once. SDL's log and the sound libraries'
+// standard error stay off the terminal while SDL is in use.
+// drain() waits until the queue has sounded and its tail has played, then
+// closes the device.
 #pragma once
 
 #include <atomic>
@@ -25,6 +29,9 @@
 
 namespace triovang {
 
+// How long the device plays silence after the last tone before it rests.
+inline constexpr double speakerTailSeconds = 0.4;
+
 class SdlToneOutput : public ToneOutput {
   public:
     // Starts opening the default audio device and returns at once.
@@ -40,8 +47,6 @@ class SdlToneOutput : public ToneOutput {
     bool deviceOpen();
     // The rate the device plays at, samples per second; 0 without a device.
     int sampleRate();
-    // Whether the device is open and pulling samples right now, not resting between tones.
-    bool deviceRunning() const { return running_.load(std::memory_order_acquire); }
 
   private:
     void run();
@@ -57,14 +62,14 @@ class SdlToneOutput : public ToneOutput {
     std::optional<StderrMute> mute_{std::in_place};
     bool audioStarted_ = false;
     int sampleRate_ = 0;
+    int tailSamples_ = 0;
     ToneQueue queue_;
     std::optional<ToneSynth> synth_;
     SilentToneOutput silent_;
     std::atomic<bool> available_{false};  // a device plays the queue (until drained or lost)
     std::atomic<bool> settled_{false};    // available_, sampleRate_ and synth_ are set
-    std::atomic<bool> running_{false};
-    // Buffers the callback filled since the queue last ran empty.
-    std::atomic<int> quietBuffers_{0};
+    // Samples the callback filled since the queue last ran empty.
+    std::atomic<int> quietSamples_{0};
 
     // The keeper thread alone opens, rests and closes the device, never holding mutex_ then,
     // since the callback takes mutex_ while SDL holds the device's lock.

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "console/Clock.h"
 #include "console/ToneSignal.h"
 #include "console/ToneSynth.h"
+#include "console/sdl/ScopedEnvironment.h"
 #include "console/sdl/SdlToneOutput.h"
 #include "console/sdl/Speaker.h"
 
@@ -29,32 +29,9 @@ namespace triovang {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ScopedEnvironment;
 
 const std::vector<Tone> captureTune{{500, 2}, {800, 2}, {500, 2}, {800, 2}, {500, 2}};
-
-// Sets environment variables for one test and puts back what was there.
-class ScopedEnvironment {
-  public:
-    void set(const std::string& name, const std::string& value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        for (auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // Collects what is written to standard error while it lives.
 class StderrCapture {
@@ -112,6 +89,37 @@ bool becomes(const std::function<bool()>& condition, std::chrono::milliseconds t
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// SDL's audio thread, which lives from the opening of a device to its close, by the name
+// SDL gives it; 0 while no device is open. Another thread id means the device was reopened.
+pid_t audioThread() {
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+         task.increment(error)) {
+        std::ifstream comm(task->path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("SDLAudioP")) {
+            return static_cast<pid_t>(std::stol(task->path().filename().string()));
+        }
+    }
+    return 0;
+}
+
+// Whether the device comes to rest within the time: no audio thread for a tenth of a second,
+// since a thread just started has not yet taken SDL's name.
+bool comesToRest(std::chrono::milliseconds timeout) {
+    const auto start = std::chrono::steady_clock::now();
+    auto restingSince = start;
+    for (auto now = start; now - start < timeout; now = std::chrono::steady_clock::now()) {
+        if (audioThread() != 0) {
+            restingSince = now;
+        } else if (now - restingSince >= std::chrono::milliseconds(100)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // The disk driver's file as a pipe read while the test runs: each opening of the device
@@ -195,10 +203,10 @@ TEST_F(SdlToneOutputTest, TheDeviceRestsWhileNoToneSoundsAndRunsForAQueuedOne) {
     ASSERT_TRUE(speaker.deviceOpen());
     int sampleRate = speaker.sampleRate();
     using std::chrono_literals::operator""ms;
-    ASSERT_TRUE(becomes([&] { return !speaker.deviceRunning(); }, 2000ms));
+    ASSERT_TRUE(comesToRest(2000ms));
     speaker.play({500, 1});
-    EXPECT_TRUE(becomes([&] { return speaker.deviceRunning(); }, 1000ms));
-    EXPECT_TRUE(becomes([&] { return !speaker.deviceRunning(); }, 2000ms)) << "no rest after it";
+    EXPECT_TRUE(becomes([&] { return audioThread() != 0; }, 1000ms));
+    EXPECT_TRUE(becomes([&] { return audioThread() == 0; }, 2000ms)) << "no rest after it";
     auto stretches = test::soundStretches(diskSamples());
     ASSERT_EQ(stretches.size(), 1u);
     EXPECT_EQ(stretches[0].length(), test::samplesFor(1, sampleRate));
@@ -209,9 +217,38 @@ TEST_F(SdlToneOutputTest, TheDeviceRestsWhileNoToneSoundsAndRunsForAQueuedOne) {
     EXPECT_EQ(stretches[0].length(), test::samplesFor(2, sampleRate));
 }
 
+// The device plays its tail of silence after a tone, so that a sound server's buffer is
+// heard out before the close; a tone queued meanwhile plays on the same device at once.
+TEST_F(SdlToneOutputTest, AToneQueuedDuringTheTailPlaysOnTheOpenDevice) {
+    useDiskDriver();
+    SdlToneOutput speaker;
+    ASSERT_TRUE(speaker.deviceOpen());
+    int sampleRate = speaker.sampleRate();
+    using std::chrono_literals::operator""ms;
+    ASSERT_TRUE(comesToRest(2000ms));
+    speaker.play({500, 1});
+    ASSERT_TRUE(becomes([&] { return audioThread() != 0; }, 1000ms));
+    pid_t opened = audioThread();
+    const auto halfTail = std::chrono::duration<double>(secondsPerTick + speakerTailSeconds / 2);
+    std::this_thread::sleep_for(halfTail);
+    EXPECT_EQ(audioThread(), opened) << "closed within the tail";
+    speaker.play({800, 1});
+    std::this_thread::sleep_for(halfTail);
+    EXPECT_EQ(audioThread(), opened) << "opened anew";
+    speaker.drain();
+    auto stretches = test::soundStretches(diskSamples());
+    ASSERT_EQ(stretches.size(), 2u);
+    for (const auto& stretch : stretches) {
+        EXPECT_EQ(stretch.length(), test::samplesFor(1, sampleRate));
+    }
+    double silence = static_cast<double>(diskSamples().size() - stretches[1].end) / sampleRate;
+    EXPECT_NEAR(silence, speakerTailSeconds, 0.03) << "the tail after the last tone";
+}
+
 // Tones come at every moment of the device's rest: as it runs out its silent tail, as it
 // pauses, as it closes and once it is closed. Each still sounds whole, alone or joined
-// to the one before it without a gap.
+// to the one before it without a gap; a tone within the tail or just after it plays on
+// the open device.
 TEST_F(SdlToneOutputTest, TonesQueuedWhileTheDeviceGoesToRestAreNeitherCutNorShortened) {
     environment.set("SDL_AUDIODRIVER", "disk");
     environment.set("SDL_DISKAUDIOFILE", (scratch / "speaker.pipe").string());
@@ -220,9 +257,9 @@ TEST_F(SdlToneOutputTest, TonesQueuedWhileTheDeviceGoesToRestAreNeitherCutNorSho
     SdlToneOutput speaker;
     ASSERT_TRUE(speaker.deviceOpen());
     int sampleRate = speaker.sampleRate();
-    const auto toneTime = std::chrono::duration<double>(secondsPerTick);
+    const auto toneTime = std::chrono::duration<double>(secondsPerTick + speakerTailSeconds);
     int tones = 0;
-    for (int gapMs = 0; gapMs <= 90; gapMs += 3) {
+    for (int gapMs = -20; gapMs <= 40; gapMs += 4) {
         speaker.play({500, 1});
         ++tones;
         std::this_thread::sleep_for(toneTime + std::chrono::milliseconds(gapMs));
