@@ -20,8 +20,7 @@ using test::fileBytes;
 using test::NamedScore;
 using test::padded;
 
-const std::vector<NamedScore> pqrstu = {{"P", 40}, {"Q", 30}, {"R", 30},
-                                        {"S", 20}, {"T", 10}, {"U", 10}};
+using test::pqrstu;
 
 std::vector<NamedScore> paddedNames(std::vector<NamedScore> places) {
     for (NamedScore& p : places) p.name = padded(p.name);

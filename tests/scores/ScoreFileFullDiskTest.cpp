@@ -39,8 +39,7 @@ constexpr gid_t playerGroup = 65534;
 constexpr int childSkipped = 4;
 constexpr unsigned childWatchdogSeconds = 10;
 
-const std::vector<NamedScore> pqrstu = {{"P", 40}, {"Q", 30}, {"R", 30},
-                                        {"S", 20}, {"T", 10}, {"U", 10}};
+using test::pqrstu;
 const Bytes tail = {'S', 'T', 'A', 'A', 'R', 'T'};
 
 Bytes withTail(Bytes bytes) {

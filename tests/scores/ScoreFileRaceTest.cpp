@@ -35,8 +35,7 @@ using test::fileBytes;
 using test::NamedScore;
 using test::padded;
 
-const std::vector<NamedScore> pqrstu = {{"P", 40}, {"Q", 30}, {"R", 30},
-                                        {"S", 20}, {"T", 10}, {"U", 10}};
+using test::pqrstu;
 
 // A child ends with this when what it saved, or showed, is not what it should be.
 constexpr int childFailed = 3;

@@ -94,6 +94,10 @@ inline Bytes fileBytes(const std::vector<NamedScore>& places) {
     return bytes;
 }
 
+// A whole table whose ties and lowest places show where an entry goes.
+inline const std::vector<NamedScore> pqrstu = {{"P", 40}, {"Q", 30}, {"R", 30},
+                                               {"S", 20}, {"T", 10}, {"U", 10}};
+
 inline std::string padded(const std::string& name) {
     return name + std::string(15 - name.size(), ' ');
 }
