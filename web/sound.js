@@ -4,9 +4,10 @@
 // the worklet is ready wait for it. Without Web Audio the game stays silent
 // with the same timing. Between tones the audio context is suspended, so a
 // page left alone costs the machine no sound processing.
+import { secondsPerTick } from './program.js';
+
 const workletUrl = new URL('./tone-worklet.js', import.meta.url);
 const synthUrl = new URL('./triovang-tones.wasm', import.meta.url);
-const secondsPerTick = 0.05492549321979919;
 // How long the context keeps running after the last tone has ended.
 const idleAfterMs = 250;
 

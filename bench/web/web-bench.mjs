@@ -17,8 +17,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { createSiteServer } from '../../tests/web/site-server.mjs';
-import { chromiumFlags, chromiumPath } from '../../tests/web/support.mjs';
+import { createSiteServer } from '../../scripts/web/site-server.mjs';
+import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
 
 const site = process.argv[2] ?? 'build-web/site';
 const cpuSeconds = Number(process.argv[3] ?? 20);

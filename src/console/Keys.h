@@ -2,11 +2,16 @@
 // the scan code for an extended key.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/ScanCodes.h"
 
 namespace triovang::keys {
+
+// The key queue holds this many keys not yet taken; keys beyond it are dropped,
+// so a key held down never leaves more than this behind.
+constexpr std::size_t queueCapacity = 15;
 
 inline std::string extended(int scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};

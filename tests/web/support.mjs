@@ -8,27 +8,23 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { createSiteServer } from './site-server.mjs';
+import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
+import { createSiteServer } from '../../scripts/web/site-server.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.TRIOVANG_SITE ?? join(repo, 'build-web/site');
 export const artefacts = process.env.TRIOVANG_ARTEFACTS ?? join(repo, 'build-web/test-artefacts');
-export const chromiumPath = process.env.TRIOVANG_CHROMIUM ?? '/usr/lib/chromium/chromium';
-
-export const chromiumFlags = [
-    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
-    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-];
 
 // A fresh browser profile for each browser; playwright passes --headless.
-export async function launchBrowser() {
+// options: more of the context's options (a phone's touch screen, no JavaScript, ...).
+export async function launchBrowser(options = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'triovang-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: chromiumPath,
         headless: true,
         args: chromiumFlags,
         viewport: { width: 1280, height: 800 },
+        ...options,
     });
     return {
         context,

@@ -3,6 +3,20 @@
 #include <emscripten.h>
 
 // The page object is handed to the module at its creation as Module.page.
+// Each call below names one of its calls; the list in PageCalls.h holds them all.
+#define TRIOVANG_BRIDGE_CALL(name) static_assert(isBridgeCall(#name), #name " is no page call")
+
+namespace triovang::page {
+TRIOVANG_BRIDGE_CALL(clockSeconds);
+TRIOVANG_BRIDGE_CALL(sleepUntil);
+TRIOVANG_BRIDGE_CALL(takeKey);
+TRIOVANG_BRIDGE_CALL(keyWaiting);
+TRIOVANG_BRIDGE_CALL(show);
+TRIOVANG_BRIDGE_CALL(setGlyphs);
+TRIOVANG_BRIDGE_CALL(tone);
+TRIOVANG_BRIDGE_CALL(started);
+TRIOVANG_BRIDGE_CALL(ended);
+}  // namespace triovang::page
 
 // clang-format off
 EM_JS(double, triovang_clock_seconds, (), { return Module.page.clockSeconds(); });
@@ -11,8 +25,8 @@ EM_ASYNC_JS(void, triovang_sleep_until, (double deadline, int wakeOnKey), {
 });
 EM_JS(int, triovang_take_key, (), { return Module.page.takeKey(); });
 EM_JS(int, triovang_key_waiting, (), { return Module.page.keyWaiting() ? 1 : 0; });
-EM_JS(void, triovang_show, (const void* cells, int row, int column, int visible), {
-    Module.page.show(HEAPU8.subarray(cells, cells + 4000), row, column, visible !== 0);
+EM_JS(void, triovang_show, (const void* cells, int bytes, int row, int column, int visible), {
+    Module.page.show(HEAPU8.subarray(cells, cells + bytes), row, column, visible !== 0);
 });
 EM_JS(void, triovang_set_glyphs, (const void* codePoints), {
     Module.page.setGlyphs(HEAPU32.slice(codePoints >> 2, (codePoints >> 2) + 256));
@@ -41,7 +55,7 @@ bool keyWaiting() {
 }
 
 void show(const std::uint8_t* cells, int cursorRow, int cursorColumn, bool cursorVisible) {
-    triovang_show(cells, cursorRow, cursorColumn, cursorVisible ? 1 : 0);
+    triovang_show(cells, screenBytes, cursorRow, cursorColumn, cursorVisible ? 1 : 0);
 }
 
 void setGlyphs(const std::uint32_t* codePoints) {

@@ -4,9 +4,31 @@
 // page is paused (hidden, or its window too small), so the program is paused too.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "console/ScreenModel.h"
 
 namespace triovang::page {
+
+// The calls the page answers, by their names in its Module.page object: the one
+// list both sides are checked against (PageCalls.cpp at compile time, the page at
+// its start through the module generated from this header).
+inline constexpr std::array<std::string_view, 11> bridgeCalls = {
+    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show", "setGlyphs",
+    "tone", "started", "ended", "openScores", "saveScores",
+};
+
+constexpr bool isBridgeCall(std::string_view name) {
+    for (std::string_view call : bridgeCalls) {
+        if (call == name) return true;
+    }
+    return false;
+}
+
+// What show hands over: a character byte and an attribute byte for each cell.
+constexpr int screenBytes = 2 * screenRows * screenColumns;
 
 // Seconds since local midnight of the day the page was opened; never jumps back.
 double clockSeconds();
