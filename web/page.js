@@ -23,7 +23,9 @@ const notices = {
 // Room the on-screen keys take beside the screen when the device is held sideways,
 // for telling whether turning it would make the screen fit.
 const sidewaysKeysWidth = 240;
+// A menu line, with the twinkling stars around it taken away.
 const menuLine = /^([1239])\. /;
+const twinkle = /\*/g;
 const anyKeyPrompt = 'Druk op een toets';
 const gameLine = 'Sterren :';
 
@@ -132,7 +134,7 @@ function onTap(event) {
     const bounds = canvas.getBoundingClientRect();
     const row = Math.floor(((event.clientY - bounds.top) / bounds.height) * rows);
     const text = screen.text(modelCells);
-    const choice = menuLine.exec(text[row]?.trim() ?? '');
+    const choice = menuLine.exec(text[row]?.replace(twinkle, ' ').trim() ?? '');
     if (choice) {
         offerKey(choice[1].codePointAt(0));
     } else if (!text.some((line) => line.includes(gameLine)) || text.some((line) => line.includes(anyKeyPrompt))) {

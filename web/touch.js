@@ -41,7 +41,7 @@ export class TouchKeys {
         for (const button of panel.querySelectorAll('button')) this.wire(button);
         this.wireInput();
         const touchDevice = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
-        if (touchDevice) this.show();
+        if (touchDevice) this.panel.hidden = false;
         window.addEventListener('touchstart', () => this.show(), { passive: true, capture: true });
     }
 

@@ -151,7 +151,8 @@ function nearestCapture(game) {
 }
 
 // Steers the box in a running game until a capture has scored; returns the game then.
-export async function playToCapture(page, timeout = 30000) {
+// press(way): one step of the box, 'up', 'down', 'left' or 'right' (the arrow keys unless given).
+export async function playToCapture(page, timeout = 30000, press = (way) => page.keyboard.press(arrows[way])) {
     const deadline = Date.now() + timeout;
     while (Date.now() < deadline) {
         const game = readGame(await screen(page));
@@ -160,7 +161,7 @@ export async function playToCapture(page, timeout = 30000) {
         if (target && target.distance > 0) {
             const [r, c] = game.box;
             const way = target.r > r ? 'down' : target.r < r ? 'up' : target.c > c ? 'right' : 'left';
-            await page.keyboard.press(arrows[way]);
+            await press(way);
         }
         await page.waitForTimeout(40);
     }
@@ -176,8 +177,9 @@ export const lowTable = scoreFile([
 ]);
 
 // Leaves the box alone until 170 stars stand; returns at the game-over prompt.
-export async function playFullGame(page) {
-    await page.keyboard.press('1');
+// choose(): starts the game from the menu (the key 1 unless given).
+export async function playFullGame(page, choose = () => page.keyboard.press('1')) {
+    await choose();
     await waitForScreen(page, gameShown, 'the game screen');
     return waitForScreen(page, showsText('Druk op een toets'), 'the game-over prompt', 180000);
 }
@@ -191,3 +193,7 @@ export async function pressCharacter(page, character) {
     await input.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
     await input.detach();
 }
+
+// A phone's touch screen at device scale 3, held upright or sideways.
+export const phoneUpright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const phoneSideways = { ...phoneUpright, viewport: { width: 844, height: 390 } };
