@@ -16,8 +16,8 @@ namespace triovang::page {
 // list both sides are checked against (PageCalls.cpp at compile time, the page at
 // its start through the module generated from this header).
 inline constexpr std::array<std::string_view, 11> bridgeCalls = {
-    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show", "setGlyphs",
-    "tone", "started", "ended", "openScores", "saveScores",
+    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",       "setGlyphs",
+    "tone",         "started",    "ended",   "openScores", "saveScores",
 };
 
 constexpr bool isBridgeCall(std::string_view name) {

@@ -33,13 +33,22 @@ std::string moduleText() {
     text += number("extendedKeyBase", page::extendedKeyBase);
     text += "export const scanCodes = Object.freeze({\n";
     const std::pair<const char*, int> codes[] = {
-        {"shiftTab", scanCodes::shiftTab}, {"f1", scanCodes::f1},     {"f10", scanCodes::f10},
-        {"home", scanCodes::home},         {"up", scanCodes::up},     {"pageUp", scanCodes::pageUp},
-        {"left", scanCodes::left},         {"right", scanCodes::right}, {"end", scanCodes::end},
-        {"down", scanCodes::down},         {"pageDown", scanCodes::pageDown},
-        {"insert", scanCodes::insert},     {"del", scanCodes::del},
+        {"shiftTab", scanCodes::shiftTab},
+        {"f1", scanCodes::f1},
+        {"f10", scanCodes::f10},
+        {"home", scanCodes::home},
+        {"up", scanCodes::up},
+        {"pageUp", scanCodes::pageUp},
+        {"left", scanCodes::left},
+        {"right", scanCodes::right},
+        {"end", scanCodes::end},
+        {"down", scanCodes::down},
+        {"pageDown", scanCodes::pageDown},
+        {"insert", scanCodes::insert},
+        {"del", scanCodes::del},
     };
-    for (const auto& [name, code] : codes) text += "    " + std::string(name) + ": " + std::to_string(code) + ",\n";
+    for (const auto& [name, code] : codes)
+        text += "    " + std::string(name) + ": " + std::to_string(code) + ",\n";
     text += "});\n";
     // The one-character keys the page hands over as their codes.
     text += "export const controlCodes = Object.freeze({\n";
@@ -48,7 +57,8 @@ std::string moduleText() {
         {"tab", &keys::tab},     {"ctrlY", &keys::ctrlY},   {"space", &keys::space},
     };
     for (const auto& [name, key] : controls) {
-        text += "    " + std::string(name) + ": " + std::to_string(static_cast<unsigned char>((*key)[0])) + ",\n";
+        text += "    " + std::string(name) + ": " +
+                std::to_string(static_cast<unsigned char>((*key)[0])) + ",\n";
     }
     text += "});\n";
     text += "export const bridgeCalls = Object.freeze([";
