@@ -8,34 +8,9 @@ import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-    assertNoErrors, gameShown, launchBrowser, menuShown, openGame, pressCharacter, readGame, screen,
-    serveSite, showsText, siteFolder, titleShown, toMenu, waitForScreen,
+    assertNoErrors, gameShown, launchBrowser, menuShown, openGame, pageUnderTest, pressCharacter, readGame,
+    screen, serveSite, showsText, siteFolder, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
-
-// Runs in the page before its scripts: a page that is hidden when the test says
-// so (or from the start), and every tone the page hands to its sound.
-function pageUnderTest(startHidden, hideWhenStorageOpens) {
-    let hidden = startHidden;
-    Object.defineProperty(document, 'hidden', { get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
-    window.setHiddenForTest = (value) => {
-        hidden = value;
-        document.dispatchEvent(new Event('visibilitychange'));
-    };
-    if (hideWhenStorageOpens) {
-        const open = IDBFactory.prototype.open;
-        IDBFactory.prototype.open = function (...args) {
-            window.setHiddenForTest(true);
-            return open.apply(this, args);
-        };
-    }
-    window.tones = [];
-    const post = MessagePort.prototype.postMessage;
-    MessagePort.prototype.postMessage = function (data, ...rest) {
-        if (Array.isArray(data) && data.length === 2) window.tones.push(data);
-        return post.call(this, data, ...rest);
-    };
-}
 
 // The page still answers its scripts, within a second.
 async function answers(page) {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, menuShown, openGame, screen, serveSite,
+    assertNoErrors, keepScreenshot, launchBrowser, menuShown, openGame, pageUnderTest, screen, serveSite,
     showsText, textAt, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
 
@@ -108,18 +108,9 @@ describe('the screens', () => {
     });
 
     test('a hidden page pauses the program; shown again, it goes on where it was', async () => {
-        const hideable = () => {
-            let hidden = false;
-            Object.defineProperty(document, 'hidden', { get: () => hidden });
-            Object.defineProperty(document, 'visibilityState', {
-                get: () => (hidden ? 'hidden' : 'visible'),
-            });
-            window.setHiddenForTest = (value) => {
-                hidden = value;
-                document.dispatchEvent(new Event('visibilitychange'));
-            };
-        };
-        const { page, errors } = await openGame(browser.context, site.url, { initScript: hideable });
+        const { page, errors } = await openGame(browser.context, site.url, {
+            initScript: { content: `(${pageUnderTest})(false, false)` },
+        });
         await toMenu(page);
         await page.keyboard.press('1');
         await waitForScreen(page, (s) => s.rows[21].includes('Sterren'), 'the game screen', 5000);

@@ -197,3 +197,28 @@ export async function pressCharacter(page, character) {
 // A phone's touch screen at device scale 3, held upright or sideways.
 export const phoneUpright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const phoneSideways = { ...phoneUpright, viewport: { width: 844, height: 390 } };
+
+// Runs in the page before its scripts: a page that is hidden when the test says
+// so (or from the start), and every tone the page hands to its sound.
+export function pageUnderTest(startHidden, hideWhenStorageOpens) {
+    let hidden = startHidden;
+    Object.defineProperty(document, 'hidden', { get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+    window.setHiddenForTest = (value) => {
+        hidden = value;
+        document.dispatchEvent(new Event('visibilitychange'));
+    };
+    if (hideWhenStorageOpens) {
+        const open = IDBFactory.prototype.open;
+        IDBFactory.prototype.open = function (...args) {
+            window.setHiddenForTest(true);
+            return open.apply(this, args);
+        };
+    }
+    window.tones = [];
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (data, ...rest) {
+        if (Array.isArray(data) && data.length === 2) window.tones.push(data);
+        return post.call(this, data, ...rest);
+    };
+}
