@@ -83,7 +83,10 @@ export async function createSiteServer(folder, port = 0, overrides = {}) {
         }
         const path = request.url.split(/[?#]/, 1)[0];
         if (path in overrides) {
-            response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store' });
+            response.writeHead(200, {
+                'Content-Type': types[extname(path)] ?? 'application/octet-stream',
+                'Cache-Control': 'no-store',
+            });
             response.end(request.method === 'HEAD' ? undefined : overrides[path]);
             served.push({ path, bytes: overrides[path].length });
             return;

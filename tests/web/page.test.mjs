@@ -4,6 +4,7 @@
 // game uses them; a word instead of a black page; the game offline after one
 // visit; the screen's text for a screen reader.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -222,6 +223,59 @@ test('offline after one visit: the game starts and plays', async () => {
         await own.close();
         await ownSite.close().catch(() => {});
     }
+});
+
+test('a new build replaces the old one\'s cache once no page of the old one is open', async () => {
+    const overrides = {};
+    const own = await launchBrowser();
+    const ownSite = await serveSite(overrides);
+    try {
+        const cachesOf = (page) => page.evaluate(() => caches.keys());
+        const visit = async () => {
+            const { page, errors } = await openGame(own.context, ownSite.url);
+            await waitForScreen(page, titleShown, 'the title');
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            return { page, errors };
+        };
+        const first = await visit();
+        const [old] = await cachesOf(first.page);
+        assert.match(old, /^triovang-[0-9a-f]{16}$/);
+        await first.page.close();
+        const worker = readFileSync(join(siteFolder, 'service-worker.js'), 'utf8');
+        overrides['/service-worker.js'] = Buffer.from(worker.replace(/const version = '[^']*'/, "const version = 'next'"));
+        const second = await visit();
+        await second.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        await second.page.waitForFunction(async () => (await caches.keys()).includes('triovang-next'));
+        await second.page.close();
+        const third = await visit();
+        await third.page.waitForFunction(async () => `${await caches.keys()}` === 'triovang-next');
+        assertNoErrors([...first.errors, ...second.errors, ...third.errors]);
+    } finally {
+        await own.close();
+        await ownSite.close();
+    }
+});
+
+test('a phone can put the page on its home screen: a manifest with icons, full screen, sideways', async () => {
+    const { page } = await openGame(browser.context, site.url);
+    const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        const response = await fetch(link.href);
+        const body = await response.json();
+        const icons = await Promise.all(body.icons.map(async (icon) => {
+            const image = await fetch(new URL(icon.src, link.href));
+            return { ...icon, ok: image.ok, type: image.headers.get('content-type') };
+        }));
+        return { ...body, icons };
+    });
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'landscape');
+    assert.equal(manifest.start_url, './');
+    for (const size of ['192x192', '512x512']) {
+        const icon = manifest.icons.find((i) => i.sizes === size);
+        assert.ok(icon?.ok && icon.type === 'image/png', `an icon of ${size}`);
+    }
+    await page.close();
 });
 
 test('a screen reader is given the text of the screen, in a game the count and score', async () => {

@@ -117,7 +117,7 @@ test('a whole round by touch alone, the name typed with the device keyboard', { 
     const site = await serveSite({ '/TRIOVANG.HS': lowTable });
     const browser = await launchBrowser(phoneUpright);
     try {
-        const { page, errors } = await openGame(browser.context, `${site.url}?touch`);
+        const { page, errors } = await openGame(browser.context, site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         await tapRow(page, 24);
         await waitForScreen(page, menuShown, 'the menu after a tap on the title');
