@@ -135,7 +135,8 @@ try {
         await page.goto(server.url);
         const done = await page.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
         titles.push((await done.jsonValue()) / 1000);
-        // What the page itself fetched, not what its service worker then stores besides.
+        // The first visit's files, each once: the page fetches them and its service worker
+        // asks for the same files again to keep them.
         if (i === 0) firstVisit = [...new Set(server.served.map((file) => file.path))];
     }
     const fileOf = (path) => join(site, path === '/' ? 'index.html' : path);
