@@ -110,8 +110,16 @@ class FaultyFileLayer : public FileLayer {
         return call(mode == OpenMode::readOnly ? "open read" : "open write",
                     [&] { return real_.open(path, mode, file); });
     }
+    // A close that fails still gives the descriptor back, as the operating system's does;
+    // otherwise a long run of failing closes would run out of descriptors.
     ErrorCode close(FileHandle file) override {
-        return call("close", [&] { return real_.close(file); });
+        bool closed = false;
+        ErrorCode code = call("close", [&] {
+            closed = true;
+            return real_.close(file);
+        });
+        if (!closed) real_.close(file);
+        return code;
     }
     ErrorCode status(FileHandle file, FileStatus& status) override {
         return call("status", [&] { return real_.status(file, status); });
