@@ -34,8 +34,15 @@ target_link_options(triovang_web PRIVATE
     -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0)
 
 # The synthesiser on its own, for the audio worklet: no runtime, no imports it needs.
+# The worklet's entry points are a library of their own (objects, so that the exports
+# no call reaches are kept), built with the desktop's synthesiser and tone queue.
+add_library(triovang_web_worklet OBJECT)
+triovang_layer(triovang_web_worklet console/web/worklet)
+target_include_directories(triovang_web_worklet PRIVATE
+    $<TARGET_PROPERTY:triovang_console,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(triovang_web_worklet PRIVATE -fno-exceptions)
 add_executable(triovang_tones src/console/ToneSynth.cpp src/console/ToneQueue.cpp)
-triovang_layer(triovang_tones console/web/worklet)
+target_link_libraries(triovang_tones PRIVATE triovang_web_worklet)
 target_include_directories(triovang_tones PRIVATE
     $<TARGET_PROPERTY:triovang_console,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_options(triovang_tones PRIVATE -fno-exceptions)

@@ -14,7 +14,7 @@ import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
 import { TouchKeys } from './touch.js';
 
-const restartLine = 'Druk op een toets of klik om TRIOVANG opnieuw te starten';
+const restartLine = 'Druk op een toets, tik of klik om TRIOVANG opnieuw te starten';
 const notices = {
     window: 'Maak het venster minstens 80 x 25 groot',
     turn: 'Draai het toestel een kwartslag om TRIOVANG te spelen',

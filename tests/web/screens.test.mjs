@@ -107,6 +107,54 @@ describe('the screens', () => {
         await page.close();
     });
 
+    test('the light shade is striped evenly on whole device pixels at a scale that is not whole', async () => {
+        const { page, errors } = await openGame(browser.context, site.url);
+        await waitForScreen(page, titleShown, 'the title screen');
+        // Three cells of 21 x 42 side by side, as at 1920 x 1080: every lit dot as wide
+        // and as high as every other, and the dots as far apart across the cells' edges.
+        const runs = await page.evaluate(async () => {
+            const { drawGlyph } = await import('./glyphs.js');
+            const [w, h] = [21, 42];
+            const canvas = new OffscreenCanvas(3 * w, h);
+            const ctx = canvas.getContext('2d');
+            ctx.fillStyle = '#000';
+            ctx.fillRect(0, 0, 3 * w, h);
+            for (let i = 0; i < 3; ++i) drawGlyph(ctx, 0x2591, i * w, 0, w, h, '#fff', '#000');
+            const { data } = ctx.getImageData(0, 0, 3 * w, h);
+            const lit = (x, y) => data[4 * (y * 3 * w + x)] > 128;
+            const across = [];
+            const down = [];
+            for (let y = 0; y < h; ++y) {
+                for (let x = 0; x < 3 * w; ++x) {
+                    if (lit(x, y) && (x === 0 || !lit(x - 1, y))) {
+                        let end = x;
+                        while (end < 3 * w && lit(end, y)) ++end;
+                        across.push({ x, y, width: end - x });
+                    }
+                }
+            }
+            for (let x = 0; x < 3 * w; ++x) {
+                for (let y = 0; y < h; ++y) {
+                    if (lit(x, y) && (y === 0 || !lit(x, y - 1))) {
+                        let end = y;
+                        while (end < h && lit(x, end)) ++end;
+                        down.push(end - y);
+                    }
+                }
+            }
+            return { across, down };
+        });
+        const inner = runs.across.filter((run) => run.x > 0 && run.x + run.width < 63);
+        assert.ok(inner.length > 20, 'the shade is drawn');
+        assert.deepEqual([...new Set(inner.map((run) => run.width))], [3], 'every dot 3 device pixels wide');
+        assert.ok(runs.down.slice(1, -1).every((height) => height === 3), 'every dot 3 device pixels high');
+        const row = runs.across.filter((run) => run.y === inner[0].y).map((run) => run.x);
+        const gaps = new Set(row.slice(1).map((x, i) => x - row[i]));
+        assert.equal(gaps.size, 1, `the dots evenly spaced across the cells: ${row}`);
+        assertNoErrors(errors);
+        await page.close();
+    });
+
     test('a hidden page pauses the program; shown again, it goes on where it was', async () => {
         const { page, errors } = await openGame(browser.context, site.url, {
             initScript: { content: `(${pageUnderTest})(false, false)` },
