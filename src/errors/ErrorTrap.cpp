@@ -5,7 +5,6 @@
 namespace triovang {
 
 void installErrorTrap(ErrorState& errors, Console& console) {
-    errors.trapInstalled = true;
     console.setArgumentErrorHandler(
         [&errors](int code) { recordError(errors, static_cast<ErrorCode>(code)); });
 }

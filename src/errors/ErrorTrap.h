@@ -11,7 +11,6 @@ class Console;
 
 struct ErrorState {
     ErrorCode lastError = errorCodes::none;
-    bool trapInstalled = false;
 };
 
 // Each failure overwrites the code of the one before.

@@ -18,7 +18,7 @@ enum class Direction { up, down, left, right };
 // Lights the whole box area; meant for the empty Board, since it prints blanks.
 void drawCatchBox(Console& console, const GameState& game);
 
-// The caller makes sure the box stays within rows 1..9 and columns 1..15.
+// The caller makes sure the box stays wholly on the Board.
 void shiftCatchBox(Console& console, GameState& game, Direction direction);
 
 }  // namespace triovang

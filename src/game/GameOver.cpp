@@ -1,22 +1,22 @@
 #include "game/GameOver.h"
 
 #include <array>
+#include <string_view>
 
 #include "console/Console.h"
+#include "game/Board.h"
 #include "ui/KeyInput.h"
 #include "ui/TextBlock.h"
 
 namespace triovang {
 namespace {
 
-constexpr int noticeFirstRow = 11;
-constexpr int noticeColumn = 29;
 constexpr int noticeBackground = 0;
 constexpr int gameOverForeground = 15;
 constexpr int pressKeyForeground = 31;  // white, blinking
 constexpr double gameOverSeconds = 3;
 
-using NoticeLines = std::array<const char*, 3>;
+using NoticeLines = std::array<std::string_view, 3>;
 constexpr NoticeLines gameOverLines = {
     "                     ",
     "      Spel over      ",
@@ -27,6 +27,12 @@ constexpr NoticeLines pressKeyLines = {
     "  Druk op een toets  ",
     "                     ",
 };
+
+// Over the middle of the playfield: from the Board's middle row down, centred on its
+// middle column.
+constexpr int noticeWidth = static_cast<int>(gameOverLines[0].size());
+constexpr int noticeFirstRow = cellScreenRow((boardRows + 1) / 2);
+constexpr int noticeColumn = cellScreenColumn((boardColumns + 1) / 2) - noticeWidth / 2;
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 #include "game/GameScreen.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "console/Console.h"
 #include "console/Cp437.h"
+#include "console/ScreenModel.h"
+#include "game/Board.h"
 #include "game/CatchBox.h"
 #include "ui/TextBlock.h"
 
@@ -17,43 +21,71 @@ constexpr const char* titleName = " TRIOVANG      * * *      * * *      * * *   
 constexpr std::string_view titleCredit = " (c) 2026 Triovang-team  ";
 static_assert(titleCredit.size() == 25, "the credit fills columns 51..75");
 
+// Beside the playfield frame, as high as it.
 constexpr int sideForeground = 10;
-constexpr int sideFirstRow = 3;
-constexpr int sideLastRow = 19;
+constexpr int sideFirstRow = playfieldTopRow;
+constexpr int sideLastRow = playfieldBottomRow;
 constexpr int sideLeftColumn = 4;
 constexpr int sideRightColumn = 70;
-constexpr const char* sideStars = "* * *";
+constexpr std::string_view sideStars = "* * *";
+static_assert(sideLeftColumn + static_cast<int>(sideStars.size()) < playfieldLeftColumn &&
+                  playfieldRightColumn < sideRightColumn,
+              "the side columns stand outside the playfield frame");
 
 constexpr int statusForeground = 12;
 constexpr int statusBackground = 0;
-constexpr int statusFirstRow = 21;
+// One blank row below the playfield frame.
+constexpr int statusFirstRow = playfieldBottomRow + 2;
 constexpr int statusColumn = 3;
 constexpr std::array<const char*, 3> statusLines = {
     "╔════════════════════════════════════╦══════════════════════════════════╗",
     "║         Sterren :         0        ║         Score :         0        ║",
     "╚════════════════════════════════════╩══════════════════════════════════╝",
 };
-constexpr int numberRow = 22;
+static_assert(statusFirstRow + static_cast<int>(statusLines.size()) - 1 <= screenRows,
+              "the status frame must fit on the screen below the playfield: the Board has "
+              "too many rows");
+constexpr int numberRow = statusFirstRow + 1;
 constexpr int starCountColumn = 27;
 constexpr int scoreColumn = 62;
 constexpr const char* numberPicture = "#####";
 
 constexpr int frameForeground = 11;
-constexpr int frameFirstRow = 3;
-constexpr int frameColumn = 15;
-constexpr const char* frameTop = "╔═══════════════════════════════════════════════╗";
-constexpr const char* frameShade = "║ ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ║";
-constexpr const char* frameInnerTop = "║ ░░ ┌─────────────────────────────────────┐ ░░ ║";
-constexpr const char* frameInnerRow = "║ ░░ │                                     │ ░░ ║";
-constexpr const char* frameInnerBottom = "║ ░░ └─────────────────────────────────────┘ ░░ ║";
-constexpr const char* frameBottom = "╚═══════════════════════════════════════════════╝";
-// Rows 3..19: the outer frame, a shaded row, the inner box around the 11 Board rows (6..16),
-// a shaded row.
-constexpr std::array<const char*, 17> frameLines = {
-    frameTop,      frameShade,    frameInnerTop,    frameInnerRow, frameInnerRow, frameInnerRow,
-    frameInnerRow, frameInnerRow, frameInnerRow,    frameInnerRow, frameInnerRow, frameInnerRow,
-    frameInnerRow, frameInnerRow, frameInnerBottom, frameShade,    frameBottom,
-};
+constexpr std::string_view frameTop = "╔═══════════════════════════════════════════════╗";
+constexpr std::string_view frameShade = "║ ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ║";
+constexpr std::string_view frameInnerTop = "║ ░░ ┌─────────────────────────────────────┐ ░░ ║";
+constexpr std::string_view frameInnerRow = "║ ░░ │                                     │ ░░ ║";
+constexpr std::string_view frameInnerBottom = "║ ░░ └─────────────────────────────────────┘ ░░ ║";
+constexpr std::string_view frameBottom = "╚═══════════════════════════════════════════════╝";
+
+// Characters, not bytes: the frame is written in UTF-8.
+constexpr int textWidth(std::string_view text) {
+    int width = 0;
+    for (char byte : text) width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return width;
+}
+static_assert(textWidth(frameTop) == playfieldWidth && textWidth(frameShade) == playfieldWidth &&
+                  textWidth(frameInnerTop) == playfieldWidth &&
+                  textWidth(frameInnerRow) == playfieldWidth &&
+                  textWidth(frameInnerBottom) == playfieldWidth &&
+                  textWidth(frameBottom) == playfieldWidth,
+              "the playfield frame's lines are drawn for a Board of 17 columns");
+
+// The outer frame, a shaded row, the inner box with one row for each Board row, a shaded
+// row, the outer frame.
+constexpr int frameRows = playfieldBottomRow - playfieldTopRow + 1;
+constexpr std::array<std::string_view, frameRows> frameLines = [] {
+    std::array<std::string_view, frameRows> lines{};
+    std::size_t row = 0;
+    lines[row++] = frameTop;
+    lines[row++] = frameShade;
+    lines[row++] = frameInnerTop;
+    for (int boardRow = 1; boardRow <= boardRows; ++boardRow) lines[row++] = frameInnerRow;
+    lines[row++] = frameInnerBottom;
+    lines[row++] = frameShade;
+    lines[row++] = frameBottom;
+    return lines;
+}();
 
 void printAt(Console& console, int row, int column, std::string_view text) {
     console.locate(row, column, false);
@@ -81,7 +113,7 @@ void drawStatusFrame(Console& console) {
 }
 
 void drawPlayfieldFrame(Console& console) {
-    printBlock(console, {frameFirstRow, frameColumn, {frameForeground, 0}}, frameLines);
+    printBlock(console, {playfieldTopRow, playfieldLeftColumn, {frameForeground, 0}}, frameLines);
 }
 
 }  // namespace

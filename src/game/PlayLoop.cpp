@@ -22,7 +22,7 @@ std::optional<Direction> arrowDirection(const std::string& key) {
     return std::nullopt;
 }
 
-// The box must stay within rows 1..9 and columns 1..15.
+// The box must stay wholly on the Board.
 bool moveAllowed(const GameState& game, Direction direction) {
     switch (direction) {
         case Direction::up:

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/Console.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreRows.h"
 #include "scores/ScoreTableScreen.h"

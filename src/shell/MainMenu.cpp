@@ -1,6 +1,8 @@
 #include "shell/MainMenu.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "console/Console.h"
 #include "ui/KeyInput.h"
@@ -36,19 +38,24 @@ void drawMainMenu(Console& console) {
     }
 }
 
-bool isChoiceKey(const std::string& key) {
-    return key == "1" || key == "2" || key == "3" || key == "9";
+constexpr std::array<MenuChoice, 4> choices = {MenuChoice::playGame, MenuChoice::instructions,
+                                               MenuChoice::highScores, MenuChoice::endProgram};
+
+// The choice whose digit the key is, exactly that one character.
+std::optional<MenuChoice> choiceForKey(const std::string& key) {
+    for (MenuChoice choice : choices) {
+        if (key == std::string(1, static_cast<char>('0' + static_cast<int>(choice)))) return choice;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::int16_t showMainMenu(Console& console) {
+MenuChoice showMainMenu(Console& console) {
     drawMainMenu(console);
     while (true) {
         std::string key = console.pollKey();
-        if (isChoiceKey(key)) {
-            return static_cast<std::int16_t>(key[0] - '0');
-        }
+        if (std::optional<MenuChoice> choice = choiceForKey(key)) return *choice;
         if (!key.empty()) refuseKey(console);
         twinkleStars(console);
     }

@@ -1,13 +1,13 @@
 // The main menu: draws itself, twinkles stars while it waits, and returns the
-// player's choice, 1, 2, 3 or 9.
+// player's choice, taken by its digit key.
 #pragma once
 
-#include <cstdint>
+#include "state/MenuChoice.h"
 
 namespace triovang {
 
 class Console;
 
-std::int16_t showMainMenu(Console& console);
+MenuChoice showMainMenu(Console& console);
 
 }  // namespace triovang

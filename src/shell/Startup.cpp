@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/Console.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTableScreen.h"
@@ -55,18 +55,16 @@ void runProgram(Console& console, ProgramState& state) {
 
 void runMenuChoice(Console& console, ProgramState& state) {
     switch (state.menuChoice) {
-        case 9:
+        case MenuChoice::endProgram:
             endWithClearedScreen(console);
-        case 2:
+        case MenuChoice::instructions:
             showInstructions(console);
             break;
-        case 3:
+        case MenuChoice::highScores:
             showHighScores(console, state);
             break;
-        case 1:
+        case MenuChoice::playGame:
             playGame(console, state);
-            break;
-        default:
             break;
     }
 }

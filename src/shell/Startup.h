@@ -13,10 +13,10 @@ void startupPause(Console& console, ProgramState& state);
 // Runs the whole program; returns only by the ProgramEnded of endProgram.
 [[noreturn]] void runProgram(Console& console, ProgramState& state);
 
-// Acts on menuChoice: the chosen screen, or the end of the program for 9.
+// Acts on menuChoice: the chosen screen, or the end of the program.
 void runMenuChoice(Console& console, ProgramState& state);
 
-// The main loop alone: menu, then the chosen screen, until choice 9.
+// The main loop alone: menu, then the chosen screen, until the menu's end of the program.
 [[noreturn]] void runMainLoop(Console& console, ProgramState& state);
 
 }  // namespace triovang

@@ -16,8 +16,8 @@ using Board = std::array<std::array<std::int16_t, boardColumns + 1>, boardRows +
 
 struct GameState {
     Board board{};
-    std::int16_t boxRow = 0;     // Board row of the CatchBox's top cells, 1..9
-    std::int16_t boxColumn = 0;  // Board column of its left cells, 1..15
+    std::int16_t boxRow = 0;     // Board row of the CatchBox's top cells
+    std::int16_t boxColumn = 0;  // Board column of its left cells
     std::int16_t starCount = 0;
     std::array<std::int32_t, 3> playerScore{};  // a game scores into entry 1
     float lastSpawnTime = 0;

@@ -6,13 +6,14 @@
 
 #include "errors/ErrorTrap.h"
 #include "state/GameState.h"
+#include "state/MenuChoice.h"
 #include "state/ScoreTable.h"
 
 namespace triovang {
 
 struct ProgramState {
     ErrorState errors;
-    std::int16_t menuChoice = 0;
+    MenuChoice menuChoice{};  // 0, no choice, until the menu returns
     std::int16_t playerCount = 0;
     GameState game;
     ScoreState scores;

@@ -7,8 +7,7 @@ without UTF-8 the box and block characters may show as stand-ins."""
 import re
 import time
 
-from e2e_support import UNKNOWN, WIDTH, shown_colour
-from tmux_harness import Failure
+from e2e_support import Failure, UNKNOWN, WIDTH, shown_colour
 
 # What a terminal without UTF-8 may show instead of a glyph (line drawing of the
 # VT100 set as tmux reports it, or plain ASCII).

@@ -1,14 +1,17 @@
-"""Shared pieces of the end-to-end checks.
+"""The one tmux harness of the end-to-end checks, and the pieces they share.
 
 - Session: the real program in a private tmux server (one per session), in a
   scratch work directory that holds the score file a check asks for; the pane
   stays open after the program has ended, so the screen, the cursor and the
-  terminal settings it left behind can still be read.
+  terminal settings it left behind can still be read. Every wait polls with a
+  deadline and fails with a clear message; close() always kills the server.
 - A reader for `capture-pane -e` output that gives the 80 x 25 screen as a grid
   of cells (character, foreground, background, bold, blink), colours as the
   program's 16-colour palette numbers.
 - Score-file records as the program reads and writes them, and the table a
   game's score makes of them.
+- The ways out checked again and again: the exit status, the terminal given
+  back (echo, canonical mode, the cursor) and the screen left empty; choice 9.
 - A runner that goes through a script's checks and reports each one.
 """
 import itertools
@@ -24,13 +27,19 @@ import time
 import traceback
 from collections import namedtuple
 
-from tmux_harness import HERE, SCORE_FILE, Failure, ProgramInTmux, check_terminal_restored
-
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCORE_FILE = "TRIOVANG.HS"
 WIDTH, HEIGHT = 80, 25
 _session_numbers = itertools.count(1)
-# A private server of our own that reads and writes UTF-8 whatever locale the tests run in.
+# A private server of our own, even when the tests themselves run inside tmux, that
+# reads and writes UTF-8 whatever locale the tests run in.
 TMUX_ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "TMUX"}
 TMUX_ENVIRONMENT.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+class Failure(Exception):
+    pass
+
 
 # ---------------------------------------------------------------------------
 # Reading a coloured capture
@@ -175,7 +184,7 @@ def shown_colour(cell):
 # ---------------------------------------------------------------------------
 # The program in tmux
 
-class Session(ProgramInTmux):
+class Session:
     """The program in a tmux pane of its own, in the work directory `playdir`,
     which holds `score_bytes` as the score file (no score file when None).
 
@@ -223,8 +232,12 @@ class Session(ProgramInTmux):
             self.send("Enter")
 
     def pid(self):
+        """The process id of the running program."""
         if not self.in_shell:
-            return super().pid()
+            self.wait_for("the program to start",
+                          lambda: os.path.exists(self.result_file + ".pid"))
+            with open(self.result_file + ".pid") as pid:
+                return int(pid.read())
         if self.program_pid is None:
             shell = int(self.tmux("display", "-p", "#{pane_pid}"))
             self.wait_for("the program to start in the shell",
@@ -246,6 +259,7 @@ class Session(ProgramInTmux):
         return None
 
     def wait_for_exit(self, timeout=20.0):
+        """The exit status and the terminal settings (`stty -a`) once the program has ended."""
         if self.in_shell and not os.path.exists(self.result_file):
             pid = self.pid()
             deadline = time.monotonic() + timeout
@@ -258,7 +272,15 @@ class Session(ProgramInTmux):
             self.send("-l", f"echo $? > {part}; stty -a >> {part}; "
                             f"mv {part} {shlex.quote(self.result_file)}")
             self.send("Enter")
-        return super().wait_for_exit(timeout)
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.result_file):
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not end within {timeout:.0f} s\n"
+                              f"{self.screen_dump()}")
+            time.sleep(0.05)
+        with open(self.result_file) as result:
+            status, settings = result.read().split("\n", 1)
+        return int(status), settings
 
     @staticmethod
     def _running(pid):
@@ -282,11 +304,47 @@ class Session(ProgramInTmux):
                           f"{done.stderr.decode('utf-8', 'replace').strip()}")
         return done.stdout.decode("utf-8", "replace")
 
+    def send(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+
+    def cursor(self):
+        """(visible, row, column) of the pane's cursor, 1-based."""
+        flag, x, y = self.tmux("display", "-p", "#{cursor_flag} #{cursor_x} #{cursor_y}").split()
+        return flag == "1", int(y) + 1, int(x) + 1
+
     def grid(self):
         return parse_capture(self.tmux("capture-pane", "-p", "-e"))
 
     def plain_capture(self):
         return self.tmux("capture-pane", "-p")
+
+    def rows(self):
+        """The visible rows of the whole pane as text, without colours, whatever its size."""
+        return self.plain_capture().split("\n")
+
+    def row(self, number):
+        rows = self.rows()
+        return rows[number - 1] if number <= len(rows) else ""
+
+    def screen_dump(self):
+        try:
+            return "screen was:\n" + "\n".join(f"{n + 1:2} |{r}" for n, r in enumerate(self.rows()))
+        except Failure as failure:
+            return f"(no screen: {failure})"
+
+    def wait_for(self, what, condition, timeout=20.0):
+        """Polls condition() until it holds; fails with the screen when it does not in time."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            if os.path.exists(self.result_file):
+                raise Failure(f"the program ended while waiting for {what}\n{self.screen_dump()}")
+            time.sleep(0.05)
+        raise Failure(f"timed out after {timeout:.0f} s waiting for {what}\n{self.screen_dump()}")
 
     def wait_grid(self, what, condition, timeout=20.0):
         """The first grid for which condition(grid) holds; fails with the last one seen."""
@@ -375,6 +433,17 @@ class Session(ProgramInTmux):
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 
+def check_terminal_restored(settings):
+    """Echo and canonical mode on in the terminal settings (`stty -a`) left behind."""
+    flags = settings.split()
+    for off in ("-echo", "-icanon"):
+        if off in flags:
+            raise Failure(f"the terminal was left with {off} after the program ended:\n{settings}")
+    for on in ("echo", "icanon"):
+        if on not in flags:
+            raise Failure(f"stty -a shows no '{on}' after the program ended:\n{settings}")
+
+
 def check_left_clean(session, how, expected_status, cleared=True):
     """After the program has ended: the exit status, echo and canonical mode back,
     a visible cursor, and (when `cleared`) nothing left on the screen."""
@@ -396,6 +465,12 @@ def check_left_clean(session, how, expected_status, cleared=True):
           + (", screen empty" if cleared else ""))
 
 
+def quit_from_menu(session, how="choice 9", cleared=True):
+    """Chooses 9 in the main menu: status 0, the terminal given back (see check_left_clean)."""
+    session.send("9")
+    check_left_clean(session, how, 0, cleared)
+
+
 # ---------------------------------------------------------------------------
 # Score files
 
@@ -404,6 +479,12 @@ def score_record(name, score):
     to 15 bytes, then the score as a signed 32-bit little-endian number."""
     raw = name if isinstance(name, bytes) else name.encode("cp437")
     return raw[:15].ljust(15, b" ") + struct.pack("<i", score)
+
+
+def delivered_scores(data_dir):
+    """The bytes of the score file delivered with the program."""
+    with open(os.path.join(data_dir, SCORE_FILE), "rb") as shipped:
+        return shipped.read()
 
 
 def score_file(places):

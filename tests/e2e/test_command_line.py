@@ -9,8 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from e2e_support import Session, run_checks, score_file
-from tmux_harness import Failure, check_terminal_restored
+from e2e_support import Failure, Session, check_terminal_restored, run_checks, score_file
 
 FIXTURE = score_file([("Een", 6), ("Twee", 5), ("Drie", 4), ("Vier", 3), ("Vijf", 2),
                       ("Zes", 1)])

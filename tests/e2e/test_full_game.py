@@ -10,8 +10,8 @@ import time
 
 from e2e_screens import (check_game_screen, check_menu, check_score_table, check_screen,
                          score_table_expected, wait_checked)
-from e2e_support import Session, check_left_clean, enter_score, places_of, run_checks, score_file
-from tmux_harness import Failure
+from e2e_support import (Failure, Session, enter_score, places_of, quit_from_menu, run_checks,
+                         score_file)
 
 # Place 6 holds a negative score, so that any game qualifies, even one without a capture.
 TABLE = [("Eerste", 5000), ("Tweede", 400), ("Derde", 300), ("Vierde", 200), ("Vijfde", 100),
@@ -134,8 +134,7 @@ def full_game(program, data_dir):
 
         session.close_screen()
         wait_checked(session, check_menu, "the menu after the score table")
-        session.send("9")
-        check_left_clean(session, "choice 9 after the game", 0)
+        quit_from_menu(session, "choice 9 after the game")
 
 
 if __name__ == "__main__":

@@ -2,21 +2,14 @@
 with status 0, and the shell gets its echo and canonical mode back."""
 import sys
 
-from tmux_harness import Failure, ProgramInTmux, check_terminal_restored, run
+from e2e_support import Session, delivered_scores, quit_from_menu, run_checks
 
 
-def test(program, data_dir):
-    session = ProgramInTmux(program, data_dir)
-    try:
-        session.wait_for_menu()
-        session.send("9")
-        status, settings = session.wait_for_exit()
-        if status != 0:
-            raise Failure(f"choice 9 ended the program with status {status}, not 0")
-        check_terminal_restored(settings)
-    finally:
-        session.close()
+def menu_then_quit(program, data_dir):
+    with Session(program, delivered_scores(data_dir)) as session:
+        session.title_to_menu()
+        quit_from_menu(session)
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run_checks([("the menu shows and choice 9 ends the program", menu_then_quit)]))

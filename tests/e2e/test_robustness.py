@@ -12,8 +12,8 @@ import time
 
 from e2e_screens import (check_game_screen, check_instructions, check_credit_moves, check_menu,
                          check_title, check_score_table, control_characters, wait_checked)
-from e2e_support import Session, check_left_clean, places_of, run_checks, score_file
-from tmux_harness import Failure, check_terminal_restored
+from e2e_support import (Failure, Session, check_terminal_restored, places_of, quit_from_menu,
+                         run_checks, score_file)
 
 NOTICE = "Maak het venster minstens 80 x 25 groot"
 FIXTURE = score_file([("Een", 60), ("Twee", 50), ("Drie", 40), ("Vier", 30), ("Vijf", 20),
@@ -66,8 +66,7 @@ def resize_title_menu_and_game(program, data_dir):
               "and the box still moves")
         session.send("Escape")
         wait_checked(session, check_menu, "the menu after Esc")
-        session.send("9")
-        check_left_clean(session, "choice 9", 0)
+        quit_from_menu(session)
 
 
 def suspend_and_resume(session, what, check):
@@ -115,8 +114,7 @@ def suspend_menu_and_game(program, data_dir):
         print("  ok: fg brings the game screen back with its stars, and the box still moves")
         session.send("Escape")
         wait_checked(session, check_menu, "the menu after Esc")
-        session.send("9")
-        check_left_clean(session, "choice 9 after Ctrl+Z and fg", 0, cleared=False)
+        quit_from_menu(session, "choice 9 after Ctrl+Z and fg", cleared=False)
 
 
 # What a terminal may send of its own accord, each in one write: a colour reply ended by
@@ -179,8 +177,7 @@ def terminal_strings(program, data_dir):
         print("  ok: an Up key right after a colour reply, in the same write, moves the box")
         session.send("Escape")
         wait_checked(session, check_menu, "the menu after Esc")
-        session.send("9")
-        check_left_clean(session, "choice 9 after the terminal strings", 0)
+        quit_from_menu(session, "choice 9 after the terminal strings")
 
 
 # Bytes that the terminal itself turns into signals or flow control (Ctrl+C, Ctrl+Q,
@@ -228,8 +225,7 @@ def random_input(program, data_dir):
         wait_checked(session, check_instructions, "the instructions after the random input")
         print("  ok: the program runs on, the menu answers 2 with the instructions")
         session.close_screen()
-        session.send("9")
-        check_left_clean(session, "choice 9 after the random input", 0)
+        quit_from_menu(session, "choice 9 after the random input")
         if session.read_scores() != FIXTURE:
             raise Failure("the random input changed the score file")
 
@@ -293,8 +289,7 @@ def read_only(program, data_dir):
         print("  ok: a read-only work directory (mode 555) still shows the table")
         if session.read_scores() != FIXTURE:
             raise Failure("showing the table changed the score file")
-        session.send("9")
-        check_left_clean(session, "choice 9", 0)
+        quit_from_menu(session)
 
 
 if __name__ == "__main__":

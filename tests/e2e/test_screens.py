@@ -10,8 +10,7 @@ import time
 
 from e2e_screens import (check_disk_box, check_game_screen, check_instructions, check_credit_moves,
                          check_menu, check_score_table, check_title, wait_checked)
-from e2e_support import Session, places_of, run_checks, score_file, shown_colour
-from tmux_harness import Failure
+from e2e_support import Failure, Session, places_of, run_checks, score_file, shown_colour
 
 # Names and scores that exercise the table: a glyph beyond ASCII, a name of 15
 # characters, a blank name, a negative score and one of seven digits.

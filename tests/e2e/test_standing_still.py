@@ -8,8 +8,7 @@ import sys
 import time
 
 from e2e_screens import check_game_screen, check_menu, check_title, wait_checked
-from e2e_support import Session, check_left_clean, run_checks, score_file
-from tmux_harness import Failure
+from e2e_support import Failure, Session, check_left_clean, quit_from_menu, run_checks, score_file
 
 NOTICE = "Maak het venster minstens 80 x 25 groot"
 FIXTURE = score_file([("Een", 60), ("Twee", 50), ("Drie", 40), ("Vier", 30), ("Vijf", 20),
@@ -62,8 +61,7 @@ def game_stands_still(program, data_dir):
         print("  ok: then the stars come again and the box moves")
         session.send("Escape")
         wait_checked(session, check_menu, "the menu after Esc")
-        session.send("9")
-        check_left_clean(session, "choice 9", 0)
+        quit_from_menu(session)
 
 
 def star_count(grid):
@@ -85,8 +83,7 @@ def esc_at_the_title_notice(program, data_dir):
         wait_checked(session, check_title, "the title screen back at 80 x 25")
         print("  ok: Esc at the notice is thrown away; the title screen comes back")
         session.title_to_menu()
-        session.send("9")
-        check_left_clean(session, "choice 9", 0)
+        quit_from_menu(session)
 
 
 def ctrl_c_at_the_notice(program, data_dir):

@@ -11,19 +11,13 @@ import tempfile
 import time
 
 from e2e_screens import check_menu, check_title, wait_checked
-from e2e_support import Session, check_left_clean, run_checks
-from tmux_harness import Failure
+from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_checks
 
 # Longer than the key decoder holds a lone Esc before it counts as the Esc key.
 AFTER_TITLE = 0.6
 # "Just before": the title must follow the Esc within this time.
 JUST_BEFORE = 0.3
 TRIES = 6
-
-
-def score_bytes(data_dir):
-    with open(os.path.join(data_dir, "TRIOVANG.HS"), "rb") as shipped:
-        return shipped.read()
 
 
 def title_shown(grid):
@@ -51,13 +45,12 @@ def title_stays(session, what):
     wait_checked(session, check_title, f"the title screen {AFTER_TITLE} s after it appeared")
     session.title_to_menu()
     wait_checked(session, check_menu, "the main menu after Space")
-    session.send("9")
-    check_left_clean(session, f"choice 9 ({what})", 0)
+    quit_from_menu(session, f"choice 9 ({what})")
 
 
 def esc_at(delay):
     def check(program, data_dir):
-        with Session(program, score_bytes(data_dir)) as session:
+        with Session(program, delivered_scores(data_dir)) as session:
             before = esc_during_pause(session, delay)
             if before is None:
                 raise Failure(f"the title screen was up within {delay} s of the start")
@@ -71,7 +64,7 @@ def esc_just_before_title(program, data_dir):
     before the title time of the try before it."""
     aim = 0.4
     for _ in range(TRIES):
-        with Session(program, score_bytes(data_dir)) as session:
+        with Session(program, delivered_scores(data_dir)) as session:
             started = time.monotonic()
             before = esc_during_pause(session, aim)
             title_at = time.monotonic() - started
@@ -94,10 +87,9 @@ def leaves_temporary_directory_alone(program, data_dir):
     try:
         environment = {"TMPDIR": temporary, "HOME": home, "XDG_RUNTIME_DIR": None,
                        "PULSE_SERVER": None, "PULSE_RUNTIME_PATH": None}
-        with Session(program, score_bytes(data_dir), environment=environment) as session:
+        with Session(program, delivered_scores(data_dir), environment=environment) as session:
             session.title_to_menu()
-            session.send("9")
-            check_left_clean(session, "choice 9", 0)
+            quit_from_menu(session)
         left = sorted(os.listdir(temporary))
         if left:
             raise Failure(f"the program left {left} in its temporary directory")

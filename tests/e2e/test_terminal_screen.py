@@ -6,17 +6,16 @@ one, the whole screen back from the program's copy after each resize)."""
 import sys
 import time
 
-from tmux_harness import Failure, ProgramInTmux, check_terminal_restored, run
+from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_checks
 
 TITLE_PROMPT = "Druk op de spatiebalk"
 NOTICE = "Maak het venster minstens 80 x 25 groot"
-# Terminal colours as tmux reports them (curses order: 1 red, 4 blue; +8 bright). The PC
-# palette's light cyan (11) must show as the terminal's bright cyan, its white (15) as white.
-LIGHT_CYAN, WHITE = 14, 15
+# Palette numbers: the header's light cyan and the menu's white.
+LIGHT_CYAN, WHITE = 11, 15
 
 
 def expect_colour(cells, what, colour, bright_as_bold):
-    """All cells in the bright terminal colour `colour`, as a 16-colour terminal shows it
+    """All cells in the bright palette colour `colour`, as a 16-colour terminal shows it
     or as an 8-colour one does (the base colour in bold)."""
     wanted = (colour - 8, True) if bright_as_bold else (colour, False)
     for cell in cells:
@@ -26,48 +25,39 @@ def expect_colour(cells, what, colour, bright_as_bold):
                           f"expected {wanted[0]}{' bold' if wanted[1] else ''}")
 
 
-def check_title_line(session, line_glyph, bright_as_bold):
+def check_title_line(grid, line_glyph, bright_as_bold):
     """Row 20 of the title screen is 80 double lines in white, when the title screen shows."""
-    if TITLE_PROMPT not in session.row(24):
+    if TITLE_PROMPT not in grid.text(24):
         return
-    cells = session.cells(20)
-    row = "".join(cell.char for cell in cells)
+    row = grid.text(20)
     if row != line_glyph * 80:
         raise Failure(f"title row 20 should be 80 x {line_glyph!r}, is {row!r}")
-    expect_colour(cells, "title row 20", WHITE, bright_as_bold)
+    expect_colour(grid.rows[19], "title row 20", WHITE, bright_as_bold)
 
 
 def check_menu_look(session, bright_as_bold):
-    stars = [c for c in session.cells(1) if c.char == "*"]
+    grid = session.grid()
+    stars = [c for c in grid.rows[0] if c.char == "*"]
     if not stars:
         raise Failure("no stars in the header row 1")
     expect_colour(stars, "header stars (light cyan)", LIGHT_CYAN, bright_as_bold)
-    expect_colour(session.cells(11)[32:41], "HOOFDMENU (white)", WHITE, bright_as_bold)
+    expect_colour(grid.rows[10][32:41], "HOOFDMENU (white)", WHITE, bright_as_bold)
     visible, _, _ = session.cursor()
     if visible:
         raise Failure("the cursor is visible on the menu")
 
 
-def wait_for_title_or_menu(session):
-    session.wait_for("the title screen or the menu",
-                     lambda: TITLE_PROMPT in session.row(24) or "HOOFDMENU" in session.row(11))
-    time.sleep(0.3)
-
-
-def look_in(program, data_dir, term, locale, line_glyph, bright_as_bold):
-    session = ProgramInTmux(program, data_dir, term=term, locale=locale)
-    try:
-        wait_for_title_or_menu(session)
-        check_title_line(session, line_glyph, bright_as_bold)
-        session.wait_for_menu()
-        check_menu_look(session, bright_as_bold)
-        session.send("9")
-        status, settings = session.wait_for_exit()
-        if status != 0:
-            raise Failure(f"choice 9 ended the program with status {status}")
-        check_terminal_restored(settings)
-    finally:
-        session.close()
+def look_in(term, locale, line_glyph, bright_as_bold):
+    def check(program, data_dir):
+        with Session(program, delivered_scores(data_dir), term=term, locale=locale) as session:
+            session.wait_grid("the title screen or the menu",
+                              lambda g: TITLE_PROMPT in g.text(24) or "HOOFDMENU" in g.text(11))
+            time.sleep(0.3)
+            check_title_line(session.grid(), line_glyph, bright_as_bold)
+            session.title_to_menu()
+            check_menu_look(session, bright_as_bold)
+            quit_from_menu(session)
+    return check
 
 
 def menu_at(session, top, left):
@@ -79,9 +69,8 @@ def menu_at(session, top, left):
 
 
 def resizing(program, data_dir):
-    session = ProgramInTmux(program, data_dir)
-    try:
-        session.wait_for_menu()
+    with Session(program, delivered_scores(data_dir)) as session:
+        session.title_to_menu()
         session.resize(60, 20)
         session.wait_for("the notice that the window is too small",
                          lambda: any(NOTICE in row for row in session.rows()))
@@ -95,20 +84,14 @@ def resizing(program, data_dir):
         header = session.row(1)
         if "*" not in header:
             raise Failure(f"the header did not come back after the resize: {header!r}")
-        session.send("9")
-        status, settings = session.wait_for_exit()
-        if status != 0:
-            raise Failure(f"choice 9 ended the program with status {status}")
-        check_terminal_restored(settings)
-    finally:
-        session.close()
-
-
-def test(program, data_dir):
-    look_in(program, data_dir, "xterm-256color", "C.UTF-8", "═", bright_as_bold=False)
-    look_in(program, data_dir, "xterm", "C", "─", bright_as_bold=True)
-    resizing(program, data_dir)
+        quit_from_menu(session)
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run_checks([
+        ("UTF-8 and 16 colours: code page 437 glyphs, the PC palette",
+         look_in("xterm-256color", "C.UTF-8", "═", bright_as_bold=False)),
+        ("no UTF-8 and 8 colours: line drawing, bright colours in bold",
+         look_in("xterm", "C", "─", bright_as_bold=True)),
+        ("the window size rules", resizing),
+    ]))

@@ -6,23 +6,21 @@ import os
 import signal
 import sys
 
-from tmux_harness import Failure, ProgramInTmux, check_terminal_restored, run
+from e2e_support import (Session, check_left_clean, check_terminal_restored, delivered_scores,
+                         quit_from_menu, run_checks)
 
 
-def ended_by(program, data_dir, how, expected_status):
-    session = ProgramInTmux(program, data_dir)
-    try:
-        session.wait_for_menu()
-        if how == "Ctrl+C":
-            session.send("C-c")
-        else:
-            os.kill(session.pid(), getattr(signal, how))
-        status, settings = session.wait_for_exit()
-        if status != expected_status:
-            raise Failure(f"after {how} the exit status was {status}, not {expected_status}")
-        check_terminal_restored(settings)
-    finally:
-        session.close()
+def ended_by(how, expected_status):
+    def check(program, data_dir):
+        # The program as a shell's job, so that Ctrl+C reaches the program alone.
+        with Session(program, delivered_scores(data_dir), in_shell=True) as session:
+            session.title_to_menu()
+            if how == "Ctrl+C":
+                session.send("C-c")
+            else:
+                os.kill(session.pid(), getattr(signal, how))
+            check_left_clean(session, how, expected_status, cleared=False)
+    return check
 
 
 def process_state(pid):
@@ -34,10 +32,9 @@ def process_state(pid):
 
 
 def suspended_and_resumed(program, data_dir):
-    session = ProgramInTmux(program, data_dir, in_shell=True)
-    settings_file = os.path.join(session.workdir, "suspended-stty.txt")
-    try:
-        session.wait_for_menu()
+    with Session(program, delivered_scores(data_dir), in_shell=True) as session:
+        settings_file = os.path.join(session.workdir, "suspended-stty.txt")
+        session.title_to_menu()
         program_pid = session.pid()
         session.send("C-z")
         # The shell may report the stop before the program has left the screen, which then
@@ -57,21 +54,13 @@ def suspended_and_resumed(program, data_dir):
                          lambda: session.row(11)[32:41] == "HOOFDMENU"
                          and "9. Einde programma" in session.row(17)
                          and "*" in session.row(1))
-        session.send("9")
-        status, settings = session.wait_for_exit()
-        if status != 0:
-            raise Failure(f"choice 9 after fg ended the program with status {status}")
-        check_terminal_restored(settings)
-    finally:
-        session.close()
-
-
-def test(program, data_dir):
-    ended_by(program, data_dir, "Ctrl+C", 130)
-    ended_by(program, data_dir, "SIGTERM", 143)
-    ended_by(program, data_dir, "SIGHUP", 129)
-    suspended_and_resumed(program, data_dir)
+        quit_from_menu(session, "choice 9 after fg", cleared=False)
 
 
 if __name__ == "__main__":
-    sys.exit(run(test))
+    sys.exit(run_checks([
+        ("Ctrl+C ends the program with status 130", ended_by("Ctrl+C", 130)),
+        ("SIGTERM ends it with status 143", ended_by("SIGTERM", 143)),
+        ("SIGHUP ends it with status 129", ended_by("SIGHUP", 129)),
+        ("Ctrl+Z gives the terminal back and fg the screen", suspended_and_resumed),
+    ]))

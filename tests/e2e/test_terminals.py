@@ -11,8 +11,7 @@ import sys
 
 from e2e_screens import (check_disk_box, check_game_screen, check_instructions, check_menu,
                          check_score_table, check_title, control_characters, wait_checked)
-from e2e_support import Session, check_left_clean, places_of, run_checks, score_file
-from tmux_harness import Failure
+from e2e_support import Failure, Session, places_of, quit_from_menu, run_checks, score_file
 
 FIXTURE = score_file([("Een", 60), ("Twee", 50), ("Drie", 40), ("Vier", 30), ("Vijf", 20),
                       ("Zes", 10)])
@@ -55,8 +54,7 @@ def quick_round(term, locale):
                   + ("" if exact else " (with stand-ins for box characters)"))
             session.send("Escape")
             wait_checked(session, lambda g: check_menu(g, exact), "the menu after Esc")
-            session.send("9")
-            check_left_clean(session, "choice 9", 0)
+            quit_from_menu(session)
     return check
 
 

@@ -8,24 +8,18 @@ import signal
 import sys
 
 from e2e_screens import check_game_screen, check_menu, check_title, wait_checked
-from e2e_support import Session, check_left_clean, run_checks
-
-
-def score_bytes(data_dir):
-    with open(os.path.join(data_dir, "TRIOVANG.HS"), "rb") as shipped:
-        return shipped.read()
+from e2e_support import Session, check_left_clean, delivered_scores, quit_from_menu, run_checks
 
 
 def choice_nine(program, data_dir):
-    with Session(program, score_bytes(data_dir)) as session:
+    with Session(program, delivered_scores(data_dir)) as session:
         session.title_to_menu()
         wait_checked(session, check_menu, "the main menu")
-        session.send("9")
-        check_left_clean(session, "choice 9 in the menu", 0)
+        quit_from_menu(session, "choice 9 in the menu")
 
 
 def esc_on_title(program, data_dir):
-    with Session(program, score_bytes(data_dir)) as session:
+    with Session(program, delivered_scores(data_dir)) as session:
         session.wait_title()
         wait_checked(session, check_title, "the title screen")
         session.send("Escape")
@@ -34,7 +28,7 @@ def esc_on_title(program, data_dir):
 
 def signal_at(where, signal_number):
     def check(program, data_dir):
-        with Session(program, score_bytes(data_dir)) as session:
+        with Session(program, delivered_scores(data_dir)) as session:
             session.wait_title()
             if where == "menu":
                 session.title_to_menu()

@@ -50,7 +50,6 @@ TEST(ErrorTrapTest, InstalledTrapCatchesConsoleArgumentErrors) {
     console.locate(30, true);
     EXPECT_EQ(errors.lastError, 0);
     installErrorTrap(errors, console);
-    EXPECT_TRUE(errors.trapInstalled);
     console.locate(30, true);
     EXPECT_EQ(errors.lastError, 5);
 }

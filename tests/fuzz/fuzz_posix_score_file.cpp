@@ -5,7 +5,7 @@
 // the save the file the path leads to holds the whole old contents or the whole
 // new table with the old bytes behind record 6 (the new one whenever the save
 // reports success), keeps its owner, group, mode and holes, the links stay, and
-// no new name is left in either directory.
+// no new name is left in either directory, nor any file open.
 //
 // Input: byte 0 the failing call (0 for none), byte 1 its code, byte 2 the kind
 // of file, then the file's bytes.
@@ -71,11 +71,19 @@ const fs::path& workRoot() {
     return root.path();
 }
 
+void check(bool holds) {
+    if (!holds) std::abort();
+}
+
 Bytes readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(static_cast<std::size_t>(in.tellg()));
+    check(in.is_open());
+    const std::streamoff size = in.tellg();
+    check(size >= 0);
+    Bytes bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    check(in.gcount() == size);
     return bytes;
 }
 
@@ -101,10 +109,6 @@ struct stat statusOf(const fs::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) std::abort();
     return status;
-}
-
-void check(bool holds) {
-    if (!holds) std::abort();
 }
 
 }  // namespace
@@ -174,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saveScores(scores, errors);
         saved = true;
     }
+
+    // Every file the load and the save opened is closed again.
+    check(layer.openFiles().empty());
 
     const Bytes now = readBytes(target);
     const Bytes expected = saved ? savedFileBytes(scores.table, old) : old;

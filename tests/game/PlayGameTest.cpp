@@ -8,6 +8,7 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
+#include "scores/ScoreFileSupport.h"
 #include "state/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/ProgramHarness.h"
@@ -65,6 +66,9 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
     console.setIdlePolls(
         VirtualConsole::IdlePolls::busy);  // every pass of a loop that never sleeps is checked
     ProgramState state;
+    // The score entry looks for the file in a directory of the test's own, where there is none.
+    test::ScoreDirectory scores;
+    state.scores.directory = scores.path();
     state.playerCount = 1;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     console.seedRandom(2026);
@@ -142,6 +146,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
     const int captures = console.countTones(800, 2) / 2;
     EXPECT_GT(captures, 0);
     EXPECT_EQ(state.game.playerScore[1], 2 * captures);
+    EXPECT_TRUE(scores.entries().empty());
 }
 
 }  // namespace

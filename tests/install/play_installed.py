@@ -16,8 +16,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from e2e_screens import check_game_screen, check_score_table, wait_checked  # noqa: E402
-from e2e_support import Session, check_left_clean, enter_score, places_of, run_checks  # noqa: E402
-from tmux_harness import Failure  # noqa: E402
+from e2e_support import (Failure, Session, enter_score, places_of, quit_from_menu,  # noqa: E402
+                         run_checks)
 
 NAME = "Nieuwe Speler"
 GAME_OVER = "      Spel over      "
@@ -137,8 +137,7 @@ def installed_game(command_dir, home, delivered, uid):
                      for n, s in entered]
             wait_checked(session, lambda g: check_score_table(g, final), "the table with the name")
             session.close_screen()
-            session.send("9")
-            check_left_clean(session, "choice 9", 0)
+            quit_from_menu(session)
         scores = check_home(home, uid)
         print(f"  ok: {scores} made for the player, its directory mode 700")
         with Session(program) as session:
@@ -147,8 +146,7 @@ def installed_game(command_dir, home, delivered, uid):
             wait_checked(session, lambda g: check_score_table(g, final), "the table on the next start")
             print("  ok: the next start shows the new score in the table")
             session.close_screen()
-            session.send("9")
-            check_left_clean(session, "choice 9", 0)
+            quit_from_menu(session)
     return check
 
 

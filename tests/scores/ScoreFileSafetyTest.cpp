@@ -8,16 +8,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "console/VirtualConsole.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
 #include "scores/FilePath.h"
 #include "scores/ScoreFile.h"
@@ -251,17 +255,50 @@ void checkUnchanged(const Snapshot& before, const Snapshot& after) {
     EXPECT_EQ(after.size, before.size);
 }
 
+// Makes the case's directory, loads and saves in it and checks what became of the file.
+void checkCase(const FileCase& c) {
+    test::ScoreDirectory dir;
+    giveTo(dir.path(), player(), playerGroup());
+    c.setUp(dir.path());
+    const std::string target = dir.path() + "/" + c.target;
+    const Snapshot before = snapshot(target);
+    struct stat linkBefore {};
+    ::lstat(dir.scoreFile().c_str(), &linkBefore);
+
+    const Outcome outcome = loadAndSaveInChild(dir.path(), c.asPlayer);
+    if (!outcome.finished) {
+        ADD_FAILURE() << "the load or the save hung or crashed";
+        return;
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_LT(outcome.memoryGrowthKb, memoryLimitKb);
+    EXPECT_EQ(boxMessage(outcome.loadStatus), c.loadBox);
+    EXPECT_EQ(boxMessage(outcome.saveError), c.saveBox);
+
+    const Snapshot after = snapshot(target);
+    if (c.path == SavePath::none) {
+        checkUnchanged(before, after);
+    } else {
+        checkSaved(c, before, after);
+    }
+    for (const std::string& name : c.sameFile) {
+        const Snapshot other = snapshot(dir.path() + "/" + name);
+        EXPECT_EQ(other.inode, after.inode) << name;
+        EXPECT_EQ(other.head, after.head) << name;
+    }
+    struct stat linkAfter {};
+    ::lstat(dir.scoreFile().c_str(), &linkAfter);
+    EXPECT_EQ(linkAfter.st_mode & S_IFMT, linkBefore.st_mode & S_IFMT) << "the link stays";
+    EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(leftovers(parentDirectory(target)), std::vector<std::string>{});
+}
+
 TEST(ScoreFileSafetyTest, WhateverTheDirectoryHoldsTheGameNeitherHangsNorLosesScores) {
     const Bytes table = fileBytes(oldTable);
     const std::vector<FileCase> cases = {
         {"a FIFO", false, false,
          [](const std::string& dir) {
              ASSERT_EQ(::mkfifo((dir + "/TRIOVANG.HS").c_str(), 0644), 0);
-         },
-         "Disk fout", "Disk fout", SavePath::none},
-        {"a link to /dev/zero", false, false,
-         [](const std::string& dir) {
-             ASSERT_EQ(::symlink("/dev/zero", (dir + "/TRIOVANG.HS").c_str()), 0);
          },
          "Disk fout", "Disk fout", SavePath::none},
         {"a directory", false, false,
@@ -349,41 +386,41 @@ TEST(ScoreFileSafetyTest, WhateverTheDirectoryHoldsTheGameNeitherHangsNorLosesSc
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsRoot && !test::runningAsRoot()) continue;
-        test::ScoreDirectory dir;
-        giveTo(dir.path(), player(), playerGroup());
-        c.setUp(dir.path());
-        const std::string target = dir.path() + "/" + c.target;
-        const Snapshot before = snapshot(target);
-        struct stat linkBefore {};
-        ::lstat(dir.scoreFile().c_str(), &linkBefore);
-
-        const Outcome outcome = loadAndSaveInChild(dir.path(), c.asPlayer);
-        if (!outcome.finished) {
-            ADD_FAILURE() << "the load or the save hung or crashed";
-            continue;
-        }
-        ::chmod(dir.path().c_str(), 0755);
-        EXPECT_LT(outcome.memoryGrowthKb, memoryLimitKb);
-        EXPECT_EQ(boxMessage(outcome.loadStatus), c.loadBox);
-        EXPECT_EQ(boxMessage(outcome.saveError), c.saveBox);
-
-        const Snapshot after = snapshot(target);
-        if (c.path == SavePath::none) {
-            checkUnchanged(before, after);
-        } else {
-            checkSaved(c, before, after);
-        }
-        for (const std::string& name : c.sameFile) {
-            const Snapshot other = snapshot(dir.path() + "/" + name);
-            EXPECT_EQ(other.inode, after.inode) << name;
-            EXPECT_EQ(other.head, after.head) << name;
-        }
-        struct stat linkAfter {};
-        ::lstat(dir.scoreFile().c_str(), &linkAfter);
-        EXPECT_EQ(linkAfter.st_mode & S_IFMT, linkBefore.st_mode & S_IFMT) << "the link stays";
-        EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
-        EXPECT_EQ(leftovers(parentDirectory(target)), std::vector<std::string>{});
+        checkCase(c);
     }
+}
+
+// The device that reads as endless zeros, made in the case's own directory so that a save
+// that went wrong changes nothing of the machine's.
+const dev_t zeroDevice = makedev(1, 5);
+
+// Why a device node cannot be made and opened in a scratch directory, or nothing when it can.
+std::optional<std::string> whyNoDevices() {
+    if (!test::runningAsRoot()) return "only root may make a device node";
+    test::ScoreDirectory dir;
+    const std::string node = dir.path() + "/zero";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, zeroDevice) != 0) {
+        return std::string("mknod refused: ") + std::strerror(errno);
+    }
+    const int file = ::open(node.c_str(), O_RDONLY | O_NONBLOCK);
+    if (file < 0) {
+        return std::string("the scratch file system refuses devices: ") + std::strerror(errno);
+    }
+    ::close(file);
+    return std::nullopt;
+}
+
+TEST(ScoreFileSafetyTest, ALinkToADeviceIsNeitherReadWithoutEndNorReplaced) {
+    if (const auto reason = whyNoDevices()) GTEST_SKIP() << *reason;
+    checkCase(
+        {"a link to a device that reads as endless zeros", false, true,
+         [](const std::string& dir) {
+             ASSERT_EQ(::mkdir((dir + "/elders").c_str(), 0755), 0);
+             ASSERT_EQ(::mknod((dir + "/elders/zero").c_str(), S_IFCHR | 0666, zeroDevice), 0);
+             ASSERT_EQ(::symlink((dir + "/elders/zero").c_str(), (dir + "/TRIOVANG.HS").c_str()),
+                       0);
+         },
+         "Disk fout", "Disk fout", SavePath::none, "elders/zero"});
 }
 
 // Files of saves cut short earlier go once they are a minute old; nothing else of that name does.

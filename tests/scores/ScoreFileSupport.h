@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ inline std::string padded(const std::string& name) {
 }
 
 // The operating system's files; the calls are numbered from 1 in the order made,
-// the ones in failures return their code without doing anything.
+// the ones in failures return their code without doing anything, but for a close:
+// a failed close has released the descriptor all the same. What the program leaves
+// open goes with the layer.
 class FaultyFileLayer : public FileLayer {
   public:
     std::map<int, ErrorCode> failures;
@@ -106,19 +109,30 @@ class FaultyFileLayer : public FileLayer {
     // Runs after every call that was carried out.
     std::function<void(const std::string&)> afterEach;
 
-    ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override {
-        return call(mode == OpenMode::readOnly ? "open read" : "open write",
-                    [&] { return real_.open(path, mode, file); });
+    FaultyFileLayer() = default;
+    FaultyFileLayer(const FaultyFileLayer&) = delete;
+    FaultyFileLayer& operator=(const FaultyFileLayer&) = delete;
+    ~FaultyFileLayer() override {
+        for (FileHandle file : open_) real_.close(file);
     }
-    // A close that fails still gives the descriptor back, as the operating system's does;
-    // otherwise a long run of failing closes would run out of descriptors.
-    ErrorCode close(FileHandle file) override {
-        bool closed = false;
-        ErrorCode code = call("close", [&] {
-            closed = true;
-            return real_.close(file);
+
+    // The files opened or created through the layer and not closed yet.
+    const std::set<FileHandle>& openFiles() const { return open_; }
+
+    ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override {
+        return call(mode == OpenMode::readOnly ? "open read" : "open write", [&] {
+            ErrorCode code = real_.open(path, mode, file);
+            if (code == errorCodes::none) open_.insert(file);
+            return code;
         });
-        if (!closed) real_.close(file);
+    }
+    ErrorCode close(FileHandle file) override {
+        calls.push_back("close");
+        const bool known = open_.erase(file) != 0;
+        ErrorCode code = known ? real_.close(file) : errorCodes::fileNotOpen;
+        auto failure = failures.find(static_cast<int>(calls.size()));
+        if (failure != failures.end()) return failure->second;
+        if (afterEach) afterEach("close");
         return code;
     }
     ErrorCode status(FileHandle file, FileStatus& status) override {
@@ -133,8 +147,11 @@ class FaultyFileLayer : public FileLayer {
     }
     ErrorCode createTemporary(const std::string& directory, const std::string& prefix,
                               FileHandle& file, std::string& path) override {
-        return call("createTemporary",
-                    [&] { return real_.createTemporary(directory, prefix, file, path); });
+        return call("createTemporary", [&] {
+            ErrorCode code = real_.createTemporary(directory, prefix, file, path);
+            if (code == errorCodes::none) open_.insert(file);
+            return code;
+        });
     }
     ErrorCode linkTemporary(FileHandle file, const std::string& prefix,
                             std::string& path) override {
@@ -185,7 +202,18 @@ class FaultyFileLayer : public FileLayer {
     }
 
     PosixFileLayer real_;
+    std::set<FileHandle> open_;
 };
+
+// The number of file descriptors this process holds.
+inline int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
 
 inline bool runningAsRoot() {
     return ::geteuid() == 0;

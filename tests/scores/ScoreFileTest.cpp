@@ -102,6 +102,26 @@ TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
                                {padded(""), 0}});
 }
 
+// The lowest score of a table in order stands in place 6, and a score below zero has its top
+// byte set: the last of the file's 114 bytes.
+TEST_F(ScoreFileTest, PlaceSixOfAWholeFileLoadsWithItsTopScoreByte) {
+    for (std::int32_t lowest : {-1, -300, INT32_MIN}) {
+        SCOPED_TRACE(lowest);
+        std::vector<test::NamedScore> places = sampleTable;
+        places[5] = {"Onder de nul", lowest};
+        const Bytes file = fileBytes(places);
+        ASSERT_EQ(file.size(), 114u);
+        ASSERT_NE(file.back(), 0);
+        dir.write(file);
+        loadScores(scores, errors);
+        EXPECT_EQ(errors.lastError, 0);
+        EXPECT_EQ(scores.table.place(6).name, padded("Onder de nul"));
+        EXPECT_EQ(scores.table.place(6).score, lowest);
+        saveScores(scores, errors);
+        EXPECT_EQ(dir.read(), file);
+    }
+}
+
 TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     dir.write({});
     loadScores(scores, errors);
@@ -239,8 +259,8 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
-// Whatever call fails, and wherever the program stops, the file holds one whole table; once
-// the new file has taken the old one's place, the save has succeeded.
+// Whatever call fails, and wherever the program stops, the file holds one whole table and no
+// file stays open; once the new file has taken the old one's place, the save has succeeded.
 TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     const Bytes oldFile = fileBytes(sampleTable);
     dir.write(oldFile);
@@ -261,6 +281,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     ASSERT_EQ(dir.read(), newFile);
     const int calls = static_cast<int>(layer.calls.size());
     const int replaceCall = layer.callNumber("replace");
+    const int descriptors = test::openDescriptors();
 
     for (int failing = 1; failing <= calls; ++failing) {
         dir.write(oldFile);
@@ -271,6 +292,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
         EXPECT_EQ(errors.lastError, failing <= replaceCall ? 72 : 0);
         EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+        EXPECT_EQ(test::openDescriptors(), descriptors);
     }
 }
 

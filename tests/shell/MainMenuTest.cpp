@@ -49,7 +49,7 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, DrawsTheMenuAndTakesAWaitingChoiceAtOnce) {
     console.pushKey("2");
     state.menuChoice = showMainMenu(console);
-    EXPECT_EQ(state.menuChoice, 2);
+    EXPECT_EQ(state.menuChoice, MenuChoice::instructions);
     EXPECT_EQ(beeps(), 0);
     EXPECT_EQ(console.screen().text(), headerText() + "\n" + menuScreenBelowHeader);
     EXPECT_EQ(console.screen().rowColours(11, 33, 33), colours(15, 0));
@@ -58,11 +58,17 @@ TEST_F(MainMenuTest, DrawsTheMenuAndTakesAWaitingChoiceAtOnce) {
 }
 
 TEST_F(MainMenuTest, EachChoiceKeySetsItsDigit) {
-    for (const char* key : {"1", "2", "3", "9"}) {
+    struct Case {
+        const char* key;
+        MenuChoice choice;
+    };
+    for (Case c : {Case{"1", MenuChoice::playGame}, Case{"2", MenuChoice::instructions},
+                   Case{"3", MenuChoice::highScores}, Case{"9", MenuChoice::endProgram}}) {
         test::WatchingConsole fresh;
-        fresh.pushKey(key);
+        fresh.pushKey(c.key);
         state.menuChoice = showMainMenu(fresh);
-        EXPECT_EQ(state.menuChoice, key[0] - '0');
+        EXPECT_EQ(state.menuChoice, c.choice) << c.key;
+        EXPECT_EQ(static_cast<int>(state.menuChoice), c.key[0] - '0') << c.key;
     }
 }
 
@@ -74,14 +80,14 @@ TEST_F(MainMenuTest, EveryOtherKeyBeepsOnceAndTheMenuStays) {
     console.pushKey("9", 5);
     state.menuChoice = showMainMenu(console);
     EXPECT_EQ(beeps(), static_cast<int>(refused.size()));
-    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
 }
 
 TEST_F(MainMenuTest, KeysTypedAheadAreTakenOnePerPass) {
     console.typeText("xx3");
     state.menuChoice = showMainMenu(console);
     EXPECT_EQ(beeps(), 2);
-    EXPECT_EQ(state.menuChoice, 3);
+    EXPECT_EQ(state.menuChoice, MenuChoice::highScores);
     ASSERT_EQ(console.tones().size(), 2u);
     EXPECT_GT(console.tones()[1].startSeconds, console.tones()[0].startSeconds + 0.05);
 }

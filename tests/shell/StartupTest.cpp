@@ -51,15 +51,18 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     console.pushKey("9", 20);
     console.soundTone(200, 30);
     EXPECT_TRUE(test::endsProgram([&] { runProgram(console, state); }));
-    EXPECT_TRUE(state.errors.trapInstalled);
     EXPECT_EQ(state.playerCount, 1);
-    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(console.initCount(), 1);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(console.screen().rowText(row), std::string(80, ' ')) << row;
         EXPECT_EQ(console.screen().cell(row, 40).attr, makeTextAttr(7, 0));
     }
+    // The trap stays installed: a console argument error lands in lastError.
+    EXPECT_EQ(state.errors.lastError, 0);
+    console.locate(30, true);
+    EXPECT_EQ(state.errors.lastError, 5);
 }
 
 TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
@@ -69,7 +72,7 @@ TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
     console.pushKey(keys::enter, 1);
     console.pushKey("9", 3);
     EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, state); }));
-    EXPECT_EQ(state.menuChoice, 9);
+    EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_EQ(console.countTones(200, 1), 0);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/VirtualConsole.h"
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 #include "support/ProgramHarness.h"
 #include "ui/StarfieldHeader.h"
 

@@ -1,4 +1,4 @@
-#include "errors/DiskErrorBox.h"
+#include "errorbox/DiskErrorBox.h"
 
 #include <array>
 

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,14 @@ std::string printable(std::string_view bytes) {
         }
     }
     return out.size() > 600 ? "..." + out.substr(out.size() - 600) : out;
+}
+
+// Mode flags in hexadecimal, as termios.h has them; an assertion's message drops stream
+// manipulators.
+std::string hex(tcflag_t flags) {
+    std::ostringstream out;
+    out << std::hex << std::showbase << flags;
+    return out.str();
 }
 
 class TerminalConsolePty : public ::testing::Test {
@@ -223,9 +232,20 @@ class TerminalConsolePty : public ::testing::Test {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
-               << "the terminal's modes are not the saved ones: lflag " << std::hex << std::showbase
-               << now.c_lflag << " (saved " << shellModes_.c_lflag << "), iflag " << now.c_iflag
-               << " (saved " << shellModes_.c_iflag << ")";
+               << "the terminal's modes are not the saved ones: lflag " << hex(now.c_lflag)
+               << " (saved " << hex(shellModes_.c_lflag) << "), iflag " << hex(now.c_iflag)
+               << " (saved " << hex(shellModes_.c_iflag) << ")";
+    }
+    // The program writes the give-back bytes before it restores the modes, so the modes are
+    // waited for as the terminal reports them.
+    ::testing::AssertionResult modesBecomeTheShells() const {
+        const double deadline = steadySeconds() + patience;
+        ::testing::AssertionResult result = modesAreTheShells();
+        while (!result && steadySeconds() < deadline) {
+            usleep(1000);
+            result = modesAreTheShells();
+        }
+        return result;
     }
     ::testing::AssertionResult keyboardModesSet() const {
         termios now = modes();
@@ -233,9 +253,8 @@ class TerminalConsolePty : public ::testing::Test {
             (now.c_iflag & (IXON | ICRNL)) == 0) {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure()
-               << "the program's keyboard modes are not set: lflag " << std::hex << std::showbase
-               << now.c_lflag << ", iflag " << now.c_iflag;
+        return ::testing::AssertionFailure() << "the program's keyboard modes are not set: lflag "
+                                             << hex(now.c_lflag) << ", iflag " << hex(now.c_iflag);
     }
 
     void expectGivenBack(const std::string& what) {
@@ -243,7 +262,7 @@ class TerminalConsolePty : public ::testing::Test {
         std::string back = since();
         EXPECT_NE(back.find(showCursor), std::string::npos)
             << what << ": the cursor is not shown again: " << printable(back);
-        EXPECT_TRUE(modesAreTheShells()) << what;
+        EXPECT_TRUE(modesBecomeTheShells()) << what;
     }
 
     int master_ = -1;
