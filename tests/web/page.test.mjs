@@ -9,8 +9,8 @@ import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-    assertNoErrors, gameShown, launchBrowser, menuShown, openGame, pageUnderTest, pressCharacter, readGame,
-    screen, serveSite, showsText, siteFolder, titleShown, toMenu, waitForScreen,
+    assertNoErrors, gameShown, launchBrowser, menuShown, openGame, pageUnderTest, playToCapture,
+    pressCharacter, readGame, screen, serveSite, showsText, siteFolder, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
 
 // The page still answers its scripts, within a second.
@@ -136,6 +136,29 @@ describe('keys with Ctrl, Alt and Meta', () => {
             assert.deepEqual(tones, [[200, 1]], `${key} is refused with the beep`);
         }
         assert.ok(menuShown(await screen(page)));
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('the key queue holds 15 keys: of a burst typed while a capture waits, 15 are refused', async () => {
+        const { page, errors } = await openGame(browser.context, site.url, {
+            initScript: { content: `(${pageUnderTest})(false, false)` },
+        });
+        await toMenu(page);
+        await page.keyboard.press('1');
+        await waitForScreen(page, gameShown, 'the game screen');
+        // While the capture's tune sounds the game waits a second and reads no key.
+        const burst = (async () => {
+            await page.waitForFunction(() => window.tones.some(([frequency]) => frequency !== 200), null,
+                                       { polling: 10, timeout: 60000 });
+            await page.evaluate(() => { window.tones.length = 0; });
+            for (let i = 0; i < 20; ++i) await page.keyboard.press('x');
+        })();
+        await playToCapture(page, 60000);
+        await burst;
+        await page.waitForTimeout(1500);
+        const beeps = await page.evaluate(() => window.tones.filter(([f, t]) => f === 200 && t === 1).length);
+        assert.equal(beeps, 15, 'the keys the queue held, each refused');
         assertNoErrors(errors);
         await page.close();
     });
