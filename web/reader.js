@@ -7,14 +7,15 @@ const settleMs = 300;
 const gameEveryMs = 2000;
 const drawing = /[*\u2500-\u259f]/gu;
 const gameLine = 'Sterren :';
-const gameEndedPrompt = 'Druk op een toets';
+// What the end of a game shows over the field.
+const gameOverLines = ['Spel over', 'Druk op een toets'];
 
 // The lines a reader is given for a screen of 25 rows of text.
 export function readableLines(rows) {
     const text = rows.map((row) => row.replace(drawing, ' ').replace(/\s+/g, ' ').trim());
     const game = text.find((line) => line.includes(gameLine));
-    if (game && !text.some((line) => line.includes(gameEndedPrompt))) return [game];
-    return text.filter((line) => line.length > 0);
+    if (!game) return text.filter((line) => line.length > 0);
+    return [game, ...text.filter((line) => gameOverLines.some((notice) => line.includes(notice)))];
 }
 
 export class ScreenText {
