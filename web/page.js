@@ -8,7 +8,7 @@ import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
 import { bridgeCalls, controlCodes, keyQueueCapacity } from './program.js';
-import { ScreenText } from './reader.js';
+import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
 import { ScoreStorage } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
@@ -26,8 +26,6 @@ const sidewaysKeysWidth = 240;
 // A menu line, with the twinkling stars around it taken away.
 const menuLine = /^([1239])\. /;
 const twinkle = /\*/g;
-const anyKeyPrompt = 'Druk op een toets';
-const gameLine = 'Sterren :';
 
 const canvas = document.getElementById('screen');
 const notice = document.getElementById('notice');
@@ -137,7 +135,7 @@ function onTap(event) {
     const choice = menuLine.exec(text[row]?.replace(twinkle, ' ').trim() ?? '');
     if (choice) {
         offerKey(choice[1].codePointAt(0));
-    } else if (!text.some((line) => line.includes(gameLine)) || text.some((line) => line.includes(anyKeyPrompt))) {
+    } else if (!showsGame(text) || waitsForAnyKey(text)) {
         offerKey(controlCodes.space);
     }
 }

@@ -7,8 +7,13 @@ const settleMs = 300;
 const gameEveryMs = 2000;
 const drawing = /[*\u2500-\u259f]/gu;
 const gameLine = 'Sterren :';
+const anyKeyPrompt = 'Druk op een toets';
 // What the end of a game shows over the field.
-const gameOverLines = ['Spel over', 'Druk op een toets'];
+const gameOverLines = ['Spel over', anyKeyPrompt];
+
+// Whether rows of screen text are a game's screen, and whether a screen waits for any key.
+export const showsGame = (rows) => rows.some((row) => row.includes(gameLine));
+export const waitsForAnyKey = (rows) => rows.some((row) => row.includes(anyKeyPrompt));
 
 // The lines a reader is given for a screen of 25 rows of text.
 export function readableLines(rows) {
