@@ -34,6 +34,8 @@ inline const std::string pageDown = extended(scanCodes::pageDown);
 inline const std::string insert = extended(scanCodes::insert);
 inline const std::string del = extended(scanCodes::del);
 inline const std::string shiftTab = extended(scanCodes::shiftTab);
+// A key that no screen takes (a character outside code page 437): refused where keys are.
+inline const std::string unknown = extended(scanCodes::none);
 // F1..F10.
 inline std::string function(int n) {
     return extended(scanCodes::f1 - 1 + n);

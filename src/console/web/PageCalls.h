@@ -13,8 +13,8 @@
 namespace triovang::page {
 
 // The calls the page answers, by their names in its Module.page object: the one
-// list both sides are checked against (PageCalls.cpp at compile time, the page at
-// its start through the module generated from this header).
+// list both sides are checked against (each call of PageCalls.cpp when it is
+// compiled, the page's bridge when it starts, through the module made from this header).
 inline constexpr std::array<std::string_view, 11> bridgeCalls = {
     "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",       "setGlyphs",
     "tone",         "started",    "ended",   "openScores", "saveScores",
