@@ -4,8 +4,8 @@ namespace triovang {
 
 void ClockedToneOutput::play(Tone tone) {
     while (schedule_.pending(now()) >= toneQueueCapacity) sleepUntil(schedule_.oldestEnd(now()));
-    schedule_.add(tone, now());
-    sound(tone);
+    double start = schedule_.add(tone, now());
+    sound(tone, start);
 }
 
 void ClockedToneOutput::drain() {

@@ -17,8 +17,8 @@ class ClockedToneOutput : public ToneOutput {
     // Seconds on the backend's steady clock.
     virtual double now() = 0;
     virtual void sleepUntil(double seconds) = 0;
-    // Called once the tone has its place in the queue.
-    virtual void sound(Tone) {}
+    // Called once the tone has its place in the queue, with the time it starts sounding.
+    virtual void sound(Tone, double /*start*/) {}
 
   private:
     ToneSchedule schedule_;

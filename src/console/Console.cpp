@@ -20,9 +20,64 @@ void Console::raiseArgumentError() const {
     if (argumentError_) argumentError_(argumentErrorCode);
 }
 
+void Console::consoleInit() {
+    machine_.open();
+    setColour(7, 0);
+    drawnUnshown_ = true;
+    showDrawn();
+}
+
+void Console::changed() {
+    idleRule_.activity();
+    drawnUnshown_ = true;
+    machine_.drew(screen_);
+}
+
+void Console::showDrawn() {
+    if (!drawnUnshown_) return;
+    drawnUnshown_ = false;
+    machine_.show(screen_);
+}
+
+// A poll that finds no key may sleep as the idle rule allows; a key ends the sleep.
+bool Console::lookForKey() {
+    showDrawn();
+    machine_.takeIn();
+    if (!machine_.keyReady()) {
+        machine_.idle(idleRule_.emptyPoll(clockTick()));
+        if (!machine_.keyReady()) return false;
+    }
+    idleRule_.activity();
+    return true;
+}
+
+// A machine's key that has no text is passed over.
+std::string Console::pollKey() {
+    while (lookForKey()) {
+        if (std::string key = machine_.takeKey(); !key.empty()) return key;
+    }
+    return {};
+}
+
+bool Console::keyWaiting() {
+    return lookForKey();
+}
+
 void Console::flushKeys() {
+    showDrawn();
+    if (machine_.dropTypedKeys()) return;
     while (!pollKey().empty()) {
     }
+}
+
+std::int64_t Console::clockTick() {
+    showDrawn();
+    return tickAt(machine_.clockSeconds());
+}
+
+void Console::spin(std::int64_t count) {
+    showDrawn();
+    machine_.busyWork(count);
 }
 
 void Console::setColour(int foreground, int background) {
@@ -67,11 +122,6 @@ void Console::printNewLine() {
     changed();
 }
 
-void burnWork(std::int64_t count) {
-    volatile std::int64_t done = 0;
-    for (std::int64_t i = 0; i < count; ++i) done = done + 1;
-}
-
 std::string formatNumber(std::string_view picture, double number) {
     auto width = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), '#'));
     std::string digits = std::to_string(static_cast<long long>(std::nearbyint(number)));
@@ -96,7 +146,8 @@ void Console::waitSeconds(double seconds) {
         raiseArgumentError();
         return;
     }
-    waitTicks(ticksToWait(seconds));
+    showDrawn();
+    if (std::int64_t n = ticksToWait(seconds); n > 0) machine_.waitTicks(n);
 }
 
 void Console::soundTone(double frequency, double ticks) {
@@ -104,11 +155,13 @@ void Console::soundTone(double frequency, double ticks) {
         raiseArgumentError();
         return;
     }
-    queueTone(frequency, ticks);
+    showDrawn();
+    machine_.speaker().play(Tone{frequency, ticks});
 }
 
 void Console::endProgram() {
-    drainTones();
+    showDrawn();
+    machine_.speaker().drain();
     throw ProgramEnded{};
 }
 

@@ -1,7 +1,9 @@
 // The Console: the 80 x 25 colour text screen, the key queue, timed waits,
 // queued speaker tones, the clock and random numbers. Every screen of the
-// program reaches the machine only through this interface. The screen rules
-// live in the shared ScreenModel; backends supply keys, clock and tones.
+// program reaches the machine only through it. It keeps the rules on every
+// machine alike: the screen model, when an idle key poll may sleep, showing
+// what was drawn before any key or clock read, wait or tone; the Machine it
+// runs on supplies keys, clock, sleeps, the real screen and the speaker.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/IdleRule.h"
+#include "console/Machine.h"
 #include "console/Random.h"
 #include "console/ScreenModel.h"
 
@@ -21,9 +25,12 @@ struct ProgramEnded {};
 
 class Console {
   public:
-    virtual ~Console() = default;
+    // The machine outlives the console.
+    explicit Console(Machine& machine) : machine_(machine) {}
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
-    virtual void consoleInit() = 0;
+    void consoleInit();
     void setColour(int foreground, int background);
     void clearScreen();
     void locate(int row, int column);
@@ -32,11 +39,11 @@ class Console {
     void printNewLine();
     void printFormatted(std::string_view picture, double number);
     int readCellChar(int row, int column) const;
-    virtual std::string pollKey() = 0;
-    virtual bool keyWaiting() = 0;
-    // Drops every key typed so far: what the queue holds and what the backend still holds
+    std::string pollKey();
+    bool keyWaiting();
+    // Drops every key typed so far: what the queue holds and what the machine still holds
     // undecoded, so that nothing typed before a screen acts on it.
-    virtual void flushKeys();
+    void flushKeys();
     void waitSeconds(double seconds);
     void soundTone(double frequency, double ticks);
     float timerSeconds();
@@ -49,11 +56,11 @@ class Console {
     void seedRandom(double seed) { random_.seed(seed); }
     std::string spaces(int n);
     std::string repeatChar(int n, int code);
-    // Waits for the queued tones, lets the backend restore the display, throws ProgramEnded.
+    // Waits for the queued tones, throws ProgramEnded; the machine's owner restores the display.
     [[noreturn]] void endProgram();
 
     // Burns count units of work that the optimiser cannot remove (the start-up pause).
-    virtual void spin(std::int64_t count) = 0;
+    void spin(std::int64_t count);
 
     // Out-of-range arguments change nothing and report code 5 here (the error trap).
     void setArgumentErrorHandler(std::function<void(int)> handler) {
@@ -62,35 +69,36 @@ class Console {
 
     const ScreenModel& screen() const { return screen_; }
 
-  protected:
-    // Waits until every queued tone has sounded and silences the speaker.
-    virtual void drainTones() = 0;
-    // Called after every operation that changed the screen or the cursor.
-    virtual void present() {}
-    // Ticks since midnight.
-    virtual std::int64_t clockTick() = 0;
-    // Waits for n changes of the tick count (the first may come at once).
-    virtual void waitTicks(std::int64_t n) = 0;
-    // Appends a tone; waits only while 32 tones are pending.
-    virtual void queueTone(double frequency, double ticks) = 0;
-
+  private:
     // The program drew: its loop is doing something, so no idle poll sleeps before it polls.
-    void changed() {
-        idleRule_.activity();
-        present();
-    }
-    IdleRule& idleRule() { return idleRule_; }
+    void changed();
+    // True when a key is ready, after as long an idle sleep as the idle rule allows.
+    bool lookForKey();
+    // Ticks since midnight.
+    std::int64_t clockTick();
+    // What one step of the program drew reaches the machine in one go, before the
+    // program next reads a key or the clock, waits, or sounds a tone: nothing in
+    // between takes a visible time, and the machine is given a fraction of the work.
+    void showDrawn();
     void raiseArgumentError() const;
 
-  private:
+    Machine& machine_;
     ScreenModel screen_;
     Random random_;
     IdleRule idleRule_;
+    bool drawnUnshown_ = false;
     std::function<void(int)> argumentError_;
 };
 
-// Work that the optimiser cannot remove: the start-up pause's passes on a real machine.
-void burnWork(std::int64_t count);
+// A console with a machine of its own. The machine is a base, so it is built before the
+// console that uses it and taken apart after it.
+template <class OwnMachine>
+class ConsoleOn : private OwnMachine, public Console {
+  public:
+    template <class... Args>
+    explicit ConsoleOn(Args&&... args)
+        : OwnMachine(std::forward<Args>(args)...), Console(static_cast<OwnMachine&>(*this)) {}
+};
 
 // The text printFormatted prints: the rounded number right-aligned in as many
 // places as the picture has '#', or in full behind a '%' when it does not fit.

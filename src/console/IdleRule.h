@@ -4,8 +4,8 @@
 // woke, drew or found a key, and found none, its next empty poll may sleep: until the next tick, or
 // until the tick the loop named as the first one anything is due, if later. A
 // loop with a step to repeat at once (an attempt that came to nothing) keeps its
-// next poll awake. A key ends the sleep. Both consoles follow this rule, so tests see the timing
-// the terminal gives.
+// next poll awake. A key ends the sleep. The Console applies this rule on every machine, so
+// tests see the timing the terminal gives.
 #pragma once
 
 #include <cstdint>

@@ -34,9 +34,6 @@ class KeyDecoder {
     // Forgets the unfinished key, as when the keys typed so far are thrown away.
     void dropPending() { held_ = Held{}; }
 
-    // The bytes held for an unfinished key; a long unit is skipped without holding it.
-    std::size_t heldBytes() const { return held_.bytes.size(); }
-
     // How the rest of a unit that is no key is passed over.
     enum class Skip {
         none,
@@ -46,6 +43,9 @@ class KeyDecoder {
     };
 
   private:
+    // The tests' look at how many bytes are held.
+    friend struct KeyDecoderProbe;
+
     // What the decoder holds between reads; Held{} holds nothing.
     struct Held {
         std::string bytes;  // the start of an unfinished key, at most a few bytes

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/Cp437.h"
-
 namespace triovang {
 
 ScreenModel::ScreenModel() = default;
@@ -45,38 +43,6 @@ void ScreenModel::scrollUp() {
     auto bottomRow = cells_.begin() + index(scrollBottomRow, 1);
     std::copy(firstCell + screenColumns, bottomRow + screenColumns, firstCell);
     std::fill(bottomRow, bottomRow + screenColumns, Cell{' ', attr_});
-}
-
-std::string ScreenModel::rowText(int row) const {
-    std::string bytes;
-    for (int column = 1; column <= screenColumns; ++column) {
-        bytes += static_cast<char>(cell(row, column).ch);
-    }
-    return cp437ToUtf8(bytes);
-}
-
-std::string ScreenModel::text() const {
-    std::string out;
-    for (int row = 1; row <= screenRows; ++row) {
-        std::string line = rowText(row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line;
-        if (row < screenRows) out += '\n';
-    }
-    return out;
-}
-
-std::string ScreenModel::rowColours(int row, int firstColumn, int lastColumn) const {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        TextAttr a = cell(row, column).attr;
-        if (column > firstColumn) out += ' ';
-        if (blinks(a)) out += '*';
-        out += hex[backgroundOf(a)];
-        out += hex[foregroundOf(a)];
-    }
-    return out;
 }
 
 }  // namespace triovang

@@ -1,11 +1,10 @@
 // The in-memory 80 x 25 text screen: cells of code page 437 bytes with their
 // colours, the cursor, the wrap and scroll rules of printing. Drawing code
-// writes here; a backend copies it to the real terminal.
+// writes here; the console shows it on its machine.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/TextAttr.h"
@@ -41,13 +40,6 @@ class ScreenModel {
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     bool cursorVisible() const { return cursorVisible_; }
-
-    // Row as UTF-8 glyphs, all 80 columns (NUL shows as a blank).
-    std::string rowText(int row) const;
-    // The whole screen as UTF-8, one line per row, trailing blanks cut, lines joined by '\n'.
-    std::string text() const;
-    // Row's colours as two hex digits a cell (background, foreground), blink as '*' in front.
-    std::string rowColours(int row, int firstColumn = 1, int lastColumn = screenColumns) const;
 
   private:
     static int index(int row, int column) { return (row - 1) * screenColumns + (column - 1); }

@@ -8,8 +8,9 @@
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Keys.h"
-#include "console/VirtualConsole.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(ConsoleTest, PrintingEightyCharactersMovesCursorToNextRowWithoutScrolling
     console.printText(std::string(80, 'a'));
     EXPECT_EQ(screen().cursorRow(), 21);
     EXPECT_EQ(screen().cursorColumn(), 1);
-    EXPECT_EQ(screen().rowText(1).substr(0, 3), "top");
+    EXPECT_EQ(rowText(screen(), 1).substr(0, 3), "top");
 }
 
 TEST_F(ConsoleTest, LongTextsOnRow24DoNotScroll) {
@@ -73,7 +74,7 @@ TEST_F(ConsoleTest, LongTextsOnRow24DoNotScroll) {
     for (int n : {78, 79}) {
         console.locate(24, true);
         console.printText(std::string(n, 'b'));
-        EXPECT_EQ(screen().rowText(1).substr(0, 3), "top") << n;
+        EXPECT_EQ(rowText(screen(), 1).substr(0, 3), "top") << n;
     }
 }
 
@@ -81,7 +82,7 @@ TEST_F(ConsoleTest, TextThatDoesNotFitStartsOnTheNextRow) {
     console.locate(10, 80);
     console.printText("ab");
     EXPECT_EQ(console.readCellChar(10, 80), ' ');
-    EXPECT_EQ(screen().rowText(11).substr(0, 2), "ab");
+    EXPECT_EQ(rowText(screen(), 11).substr(0, 2), "ab");
     EXPECT_EQ(screen().cursorColumn(), 3);
 }
 
@@ -93,12 +94,12 @@ TEST_F(ConsoleTest, PrintingPastColumn80OfRow24ScrollsRowsOneTo24AndKeepsRow25) 
     console.setColour(0, 7);
     console.locate(24, 80);
     console.printText("!");
-    EXPECT_EQ(screen().rowText(1).substr(0, 4), "row2");
-    EXPECT_EQ(screen().rowText(23).substr(0, 6), "row24 ");
-    EXPECT_EQ(screen().rowText(23).substr(79, 1), "!");
-    EXPECT_EQ(screen().rowText(24), std::string(80, ' '));
+    EXPECT_EQ(rowText(screen(), 1).substr(0, 4), "row2");
+    EXPECT_EQ(rowText(screen(), 23).substr(0, 6), "row24 ");
+    EXPECT_EQ(rowText(screen(), 23).substr(79, 1), "!");
+    EXPECT_EQ(rowText(screen(), 24), std::string(80, ' '));
     EXPECT_EQ(screen().cell(24, 1).attr, makeTextAttr(0, 7));
-    EXPECT_EQ(screen().rowText(25).substr(0, 5), "row25");
+    EXPECT_EQ(rowText(screen(), 25).substr(0, 5), "row25");
     EXPECT_EQ(screen().cursorRow(), 24);
     EXPECT_EQ(screen().cursorColumn(), 1);
 }
@@ -110,8 +111,8 @@ TEST_F(ConsoleTest, NewLineFromRow25ScrollsAndLandsOnRow24) {
     console.printText("bottom");
     console.printNewLine();
     EXPECT_EQ(screen().cursorRow(), 24);
-    EXPECT_EQ(screen().rowText(1).substr(0, 5), "     ");
-    EXPECT_EQ(screen().rowText(25).substr(0, 6), "bottom");
+    EXPECT_EQ(rowText(screen(), 1).substr(0, 5), "     ");
+    EXPECT_EQ(rowText(screen(), 25).substr(0, 6), "bottom");
 }
 
 TEST_F(ConsoleTest, Row25CanBeWritten) {
@@ -150,7 +151,7 @@ TEST_F(ConsoleTest, PrintFormattedPictures) {
     }
     console.locate(22, 27);
     console.printFormatted("#####", 170);
-    EXPECT_EQ(screen().rowText(22).substr(26, 5), "  170");
+    EXPECT_EQ(rowText(screen(), 22).substr(26, 5), "  170");
 }
 
 TEST_F(ConsoleTest, OutOfRangeArgumentsChangeNothingAndRaiseCode5) {
@@ -263,8 +264,8 @@ TEST_F(ConsoleTest, ScreenTextDumpShowsGlyphsAndColours) {
     console.setColour(12, 0);
     console.locate(2, 3);
     console.printText(utf8ToCp437("╔═╗"));
-    EXPECT_EQ(screen().rowText(2).substr(0, 11), "  ╔═╗");
-    EXPECT_EQ(screen().rowColours(2, 3, 4), colours(12, 0) + " " + colours(12, 0));
+    EXPECT_EQ(rowText(screen(), 2).substr(0, 11), "  ╔═╗");
+    EXPECT_EQ(rowColours(screen(), 2, 3, 4), colours(12, 0) + " " + colours(12, 0));
 }
 
 // A screen that asks for more keys than the script holds ends the test with a message

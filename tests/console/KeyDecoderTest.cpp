@@ -4,6 +4,7 @@
 
 #include "console/KeyDecoder.h"
 #include "console/Keys.h"
+#include "support/KeyDecoderProbe.h"
 
 namespace triovang {
 namespace {
@@ -39,7 +40,7 @@ Keys decodeReads(const std::vector<Read>& reads) {
         if (auto key = decoder.expire(now)) keys.push_back(*key);
         auto more = decoder.feed(read.bytes, now);
         keys.insert(keys.end(), more.begin(), more.end());
-        EXPECT_LE(decoder.heldBytes(), 32u);
+        EXPECT_LE(KeyDecoderProbe::heldBytes(decoder), 32u);
     }
     if (auto key = decoder.expire(now + late)) keys.push_back(*key);
     return keys;

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "errorbox/DiskErrorBox.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
 #include "ui/StarfieldHeader.h"
 
 namespace triovang {
@@ -56,7 +57,7 @@ TEST(DiskErrorBoxTest, ShowsTheMessageForTheCodeInAFrameInsideTheScoreWindow) {
             console.locate(row, true);
             console.printText(std::string(80, 'x'));
         }
-        const std::string headerRow = console.screen().rowText(3);
+        const std::string headerRow = rowText(console.screen(), 3);
         console.pushKey("k", 1);
         showDiskErrorBox(console, c.code);
         SCOPED_TRACE("code " + std::to_string(c.code));
@@ -66,13 +67,13 @@ TEST(DiskErrorBoxTest, ShowsTheMessageForTheCodeInAFrameInsideTheScoreWindow) {
         for (int column = 6; column <= 75; ++column)
             whiteOnBlack.append(" ").append(colours(15, 0));
         for (int row = 10; row <= 22; ++row) {
-            EXPECT_EQ(s.rowText(row), expected[row - 10]) << "row " << row;
-            EXPECT_EQ(s.rowColours(row, 5, 75), whiteOnBlack) << "row " << row;
+            EXPECT_EQ(rowText(s, row), expected[row - 10]) << "row " << row;
+            EXPECT_EQ(rowColours(s, row, 5, 75), whiteOnBlack) << "row " << row;
         }
-        EXPECT_EQ(s.rowColours(10, 4, 4), colours(14, 1));
-        EXPECT_EQ(s.rowText(9), std::string(80, 'x'));
-        EXPECT_EQ(s.rowText(23), std::string(80, 'x'));
-        EXPECT_EQ(s.rowText(3), headerRow);
+        EXPECT_EQ(rowColours(s, 10, 4, 4), colours(14, 1));
+        EXPECT_EQ(rowText(s, 9), std::string(80, 'x'));
+        EXPECT_EQ(rowText(s, 23), std::string(80, 'x'));
+        EXPECT_EQ(rowText(s, 3), headerRow);
         EXPECT_FALSE(s.cursorVisible());
         EXPECT_TRUE(console.tones().empty());
     }

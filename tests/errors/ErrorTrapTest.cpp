@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "console/VirtualConsole.h"
 #include "errors/ErrorTrap.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {

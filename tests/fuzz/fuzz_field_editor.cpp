@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/Keys.h"
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 #include "textentry/FieldEditor.h"
 
 namespace {
@@ -18,14 +18,14 @@ class FieldWatch : public triovang::VirtualConsole {
 public:
     int fieldLength = 1;
 
-protected:
-    void present() override {
-        const triovang::ScreenModel& s = screen();
-        if (!s.cursorVisible()) return;
-        if (s.cursorRow() != fieldRow || s.cursorColumn() < fieldColumn ||
-            s.cursorColumn() >= fieldColumn + fieldLength) {
-            std::abort();
-        }
+    FieldWatch() {
+        watch = [this](const triovang::ScreenModel& s) {
+            if (!s.cursorVisible()) return;
+            if (s.cursorRow() != fieldRow || s.cursorColumn() < fieldColumn ||
+                s.cursorColumn() >= fieldColumn + fieldLength) {
+                std::abort();
+            }
+        };
     }
 };
 

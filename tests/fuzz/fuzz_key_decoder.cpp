@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "console/KeyDecoder.h"
+#include "support/KeyDecoderProbe.h"
 
 namespace {
 
 using triovang::KeyDecoder;
+using triovang::KeyDecoderProbe;
 using Keys = std::vector<std::string>;
 
 constexpr std::size_t mostHeld = 32;
@@ -44,7 +46,7 @@ void anyStream(const std::uint8_t* data, std::size_t size) {
         i += chunk.size();
         if (auto key = decoder.expire(now)) checkKey(*key);
         for (const std::string& key : decoder.feed(chunk, now)) checkKey(key);
-        check(decoder.heldBytes() <= mostHeld);
+        check(KeyDecoderProbe::heldBytes(decoder) <= mostHeld);
     }
     now += 1;
     if (auto key = decoder.expire(now)) checkKey(*key);
@@ -120,7 +122,7 @@ Keys feedInReads(KeyDecoder& decoder, std::string_view bytes, Source& in, double
         std::size_t length = std::min<std::size_t>(bytes.size(), 1 + in.next() % 64);
         auto more = decoder.feed(bytes.substr(0, length), now);
         keys.insert(keys.end(), more.begin(), more.end());
-        check(decoder.heldBytes() <= mostHeld);
+        check(KeyDecoderProbe::heldBytes(decoder) <= mostHeld);
         bytes.remove_prefix(length);
         now += 0.001;
     }

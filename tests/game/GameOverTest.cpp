@@ -4,6 +4,7 @@
 
 #include "game/GameOver.h"
 #include "game/GameTestSupport.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -14,8 +15,8 @@ TEST(GameOverTest, NoticeStaysThreeSecondsThenAsksForAKeyThatOnlyANewKeyAnswers)
     test::PollWatchingConsole console;
     GameState game;
     test::startGame(console, game);
-    const std::string row10 = console.screen().rowText(10);
-    const std::string row14 = console.screen().rowText(14);
+    const std::string row10 = rowText(console.screen(), 10);
+    const std::string row14 = rowText(console.screen(), 14);
     const double start = console.now();
     console.pushKey("held");    // still waiting from the last pass
     console.pushKey("a", 1.0);  // during the three seconds
@@ -29,9 +30,9 @@ TEST(GameOverTest, NoticeStaysThreeSecondsThenAsksForAKeyThatOnlyANewKeyAnswers)
         if (firstPoll >= 0) return;
         firstPoll = console.now();
         noticeAtFirstPoll = test::cellsText(console.screen(), 12, 29, 49);
-        coloursAtFirstPoll = console.screen().rowColours(11, 29, 49) + "|" +
-                             console.screen().rowColours(12, 29, 49) + "|" +
-                             console.screen().rowColours(13, 29, 49);
+        coloursAtFirstPoll = rowColours(console.screen(), 11, 29, 49) + "|" +
+                             rowColours(console.screen(), 12, 29, 49) + "|" +
+                             rowColours(console.screen(), 13, 29, 49);
     };
     showGameOver(console);
 
@@ -45,15 +46,15 @@ TEST(GameOverTest, NoticeStaysThreeSecondsThenAsksForAKeyThatOnlyANewKeyAnswers)
     EXPECT_EQ(console.pendingKeys(), 0);
     const std::string blinking = colourRun(15, 0, 21, true);
     for (int row = 11; row <= 13; ++row) {
-        EXPECT_EQ(console.screen().rowColours(row, 29, 49), blinking) << row;
+        EXPECT_EQ(rowColours(console.screen(), row, 29, 49), blinking) << row;
     }
     EXPECT_EQ(test::cellsText(console.screen(), 11, 29, 49), std::string(21, ' '));
     EXPECT_EQ(test::cellsText(console.screen(), 12, 29, 49), "  Druk op een toets  ");
-    EXPECT_EQ(console.screen().rowColours(12, 28, 28), test::colours(11, 0));
-    EXPECT_EQ(console.screen().rowColours(12, 50, 50), test::colours(11, 0));
+    EXPECT_EQ(rowColours(console.screen(), 12, 28, 28), test::colours(11, 0));
+    EXPECT_EQ(rowColours(console.screen(), 12, 50, 50), test::colours(11, 0));
     EXPECT_EQ(test::cellsText(console.screen(), 13, 29, 49), std::string(21, ' '));
-    EXPECT_EQ(console.screen().rowText(10), row10);
-    EXPECT_EQ(console.screen().rowText(14), row14);
+    EXPECT_EQ(rowText(console.screen(), 10), row10);
+    EXPECT_EQ(rowText(console.screen(), 14), row14);
 }
 
 }  // namespace

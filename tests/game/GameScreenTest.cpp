@@ -8,6 +8,7 @@
 #include "console/Keys.h"
 #include "game/GameTestSupport.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 
 namespace triovang {
@@ -79,7 +80,7 @@ TEST(GameScreenTest, StartScreenShowsEveryPartInItsColoursWithTheBoxLitTopLeft) 
     for (std::size_t i = 0; i < startScreen.size(); ++i) {
         expected += startScreen[i] + (i + 1 < startScreen.size() ? "\n" : "");
     }
-    EXPECT_EQ(console.screen().text(), expected);
+    EXPECT_EQ(screenText(console.screen()), expected);
 
     ColourGrid grid;
     grid.paint(1, 1, 3, 75, 0, 7);
@@ -89,7 +90,7 @@ TEST(GameScreenTest, StartScreenShowsEveryPartInItsColoursWithTheBoxLitTopLeft) 
     grid.paint(3, 19, 15, 63, 11, 0);
     grid.paint(6, 8, 22, 28, 0, 7);
     for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(console.screen().rowColours(row), grid.row(row)) << "row " << row;
+        EXPECT_EQ(rowColours(console.screen(), row), grid.row(row)) << "row " << row;
     }
     EXPECT_EQ(game.boxRow, 1);
     EXPECT_EQ(game.boxColumn, 1);
@@ -105,7 +106,7 @@ TEST(GameScreenTest, KeysTypedAheadAreDiscardedAndDoNotMoveTheBox) {
     console.typeText("abc");
     drawGameScreen(console, game);
     EXPECT_EQ(console.pendingKeys(), 0);
-    EXPECT_EQ(console.screen().rowColours(6, 21, 29),
+    EXPECT_EQ(rowColours(console.screen(), 6, 21, 29),
               colours(11, 0) + " " + test::colourRun(0, 7, 7) + " " + colours(11, 0));
 }
 
@@ -119,8 +120,8 @@ TEST(GameScreenTest, NumbersStandRightAlignedEndingInColumns31And66) {
     showScore(console, game);
     EXPECT_EQ(test::cellsText(console.screen(), 22, 27, 31), "  170");
     EXPECT_EQ(test::cellsText(console.screen(), 22, 62, 66), "    2");
-    EXPECT_EQ(console.screen().rowColours(22, 27, 31), test::colourRun(12, 0, 5));
-    EXPECT_EQ(console.screen().rowColours(22, 62, 66), test::colourRun(12, 0, 5));
+    EXPECT_EQ(rowColours(console.screen(), 22, 27, 31), test::colourRun(12, 0, 5));
+    EXPECT_EQ(rowColours(console.screen(), 22, 62, 66), test::colourRun(12, 0, 5));
 }
 
 TEST(GameScreenTest, BoxCoversThreeRowsAndThreeColumnsFromItsCorner) {
@@ -162,7 +163,7 @@ TEST_F(CatchBoxMoveTest, EveryMoveToEveryEdgeKeepsTheStarsAndLightsOnlyTheBox) {
            {10, 2},
            {5, 9},
            {4, 4}});
-    const std::string characters = console.screen().text();
+    const std::string characters = screenText(console.screen());
     ASSERT_TRUE(test::playfieldAgrees(console.screen(), game));
 
     struct Leg {
@@ -176,7 +177,7 @@ TEST_F(CatchBoxMoveTest, EveryMoveToEveryEdgeKeepsTheStarsAndLightsOnlyTheBox) {
     for (const Leg& leg : path) {
         for (int i = 0; i < leg.steps; ++i) {
             shiftCatchBox(console, game, leg.direction);
-            ASSERT_EQ(console.screen().text(), characters);
+            ASSERT_EQ(screenText(console.screen()), characters);
             ASSERT_TRUE(test::playfieldAgrees(console.screen(), game))
                 << "box at " << game.boxRow << "," << game.boxColumn;
         }
@@ -185,10 +186,10 @@ TEST_F(CatchBoxMoveTest, EveryMoveToEveryEdgeKeepsTheStarsAndLightsOnlyTheBox) {
     }
     // Stars left behind turn white on black; stars reached turn black on light grey.
     EXPECT_EQ(
-        console.screen().rowColours(cellScreenRow(1), cellScreenColumn(1), cellScreenColumn(1)),
+        rowColours(console.screen(), cellScreenRow(1), cellScreenColumn(1), cellScreenColumn(1)),
         colours(15, 0));
     EXPECT_EQ(
-        console.screen().rowColours(cellScreenRow(6), cellScreenColumn(8), cellScreenColumn(8)),
+        rowColours(console.screen(), cellScreenRow(6), cellScreenColumn(8), cellScreenColumn(8)),
         colours(0, 7));
 }
 
@@ -279,7 +280,7 @@ TEST_F(CatchBoxMoveTest, RepaintedCellsKeepWhatTheScreenShowsNotWhatTheBoardHold
     EXPECT_EQ(console.screen().cell(cellScreenRow(2), cellScreenColumn(4)).ch, ' ');
     EXPECT_EQ(console.screen().cell(cellScreenRow(3), cellScreenColumn(4)).ch, '*');
     EXPECT_EQ(
-        console.screen().rowColours(cellScreenRow(3), cellScreenColumn(4), cellScreenColumn(4)),
+        rowColours(console.screen(), cellScreenRow(3), cellScreenColumn(4), cellScreenColumn(4)),
         colours(0, 7));
 }
 

@@ -13,12 +13,12 @@
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Random.h"
-#include "console/VirtualConsole.h"
 #include "game/Board.h"
 #include "game/CatchBox.h"
 #include "game/GameScreen.h"
 #include "state/GameState.h"
 #include "support/ProgramHarness.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang::test {
 
@@ -145,19 +145,7 @@ inline ::testing::AssertionResult playfieldAgrees(const ScreenModel& screen,
 }
 
 // A virtual console that calls onPoll before every pollKey and keyWaiting.
-class PollWatchingConsole : public VirtualConsole {
-  public:
-    using VirtualConsole::VirtualConsole;
-    std::function<void()> onPoll;
-    std::string pollKey() override {
-        if (onPoll) onPoll();
-        return VirtualConsole::pollKey();
-    }
-    bool keyWaiting() override {
-        if (onPoll) onPoll();
-        return VirtualConsole::keyWaiting();
-    }
-};
+using PollWatchingConsole = VirtualConsole;
 
 // A cleared Board and a freshly drawn game screen.
 inline void startGame(VirtualConsole& console, GameState& game) {

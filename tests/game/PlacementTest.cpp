@@ -7,6 +7,7 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayLoop.h"
 #include "game/StarPlacement.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -72,7 +73,7 @@ TEST(PlacementAfterCaptureTest, NoStarLandsInTheBoxWithinThreeTenthsOfASecondAft
         test::advanceTicks(console, c.ticksAfterCapture);
         const std::vector<double> draws = test::drawsAfterSeed(c.seed, 3);
         const BoardCell cell = test::cellOf(draws[0], draws[1]);
-        const std::string screen = console.screen().text();
+        const std::string screen = screenText(console.screen());
         console.seedRandom(c.seed);
 
         placeStar(console, game);
@@ -84,7 +85,7 @@ TEST(PlacementAfterCaptureTest, NoStarLandsInTheBoxWithinThreeTenthsOfASecondAft
             EXPECT_EQ(game.starCount, 0) << label;
             EXPECT_EQ(test::starsOnBoard(game), 0) << label;
             EXPECT_EQ(game.lastSpawnTime, 7) << label;
-            EXPECT_EQ(console.screen().text(), screen) << label;
+            EXPECT_EQ(screenText(console.screen()), screen) << label;
             // The attempt ends with its one draw: the cell was free.
             EXPECT_EQ(console.randomUnit(), draws[2]) << label;
             continue;

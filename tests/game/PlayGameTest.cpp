@@ -9,9 +9,10 @@
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
 #include "scores/ScoreFileSupport.h"
-#include "state/ProgramState.h"
 #include "shell/Startup.h"
+#include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -91,7 +92,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
         const ScreenModel& screen = console.screen();
         const GameState& game = state.game;
         if (console.now() > giveUpAt) throw FullGameTimeout{};
-        bool menu = screen.rowText(11).find("HOOFDMENU") != std::string::npos;
+        bool menu = rowText(screen, 11).find("HOOFDMENU") != std::string::npos;
         if (menu && !onMenu) {
             ++menuVisits;
             console.pushKey(menuVisits == 1 ? "1" : "9");

@@ -6,6 +6,7 @@
 #include "console/Keys.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayLoop.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(PlayKeyTest, EveryOtherKeyBeepsOnceAndChangesNothing) {
     shiftCatchBox(console, game, Direction::down);
     shiftCatchBox(console, game, Direction::right);
     stand({{2, 2}, {5, 5}});
-    const std::string screen = console.screen().text();
+    const std::string screen = screenText(console.screen());
     const std::vector<std::string> others = {"a",
                                              "Z",
                                              "1",
@@ -75,7 +76,7 @@ TEST_F(PlayKeyTest, EveryOtherKeyBeepsOnceAndChangesNothing) {
     EXPECT_EQ(beeps(), static_cast<int>(others.size()));
     EXPECT_EQ(game.boxRow, 2);
     EXPECT_EQ(game.boxColumn, 2);
-    EXPECT_EQ(console.screen().text(), screen);
+    EXPECT_EQ(screenText(console.screen()), screen);
     EXPECT_TRUE(test::playfieldAgrees(console.screen(), game));
 
     holdPlacement();

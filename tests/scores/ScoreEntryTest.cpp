@@ -10,6 +10,7 @@
 #include "scores/ScoreFileSupport.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 
 namespace triovang {
@@ -115,19 +116,19 @@ class ScoreEntryTest : public ::testing::Test {
         return placesOf(loaded.table);
     }
 
-    std::string screenRow(int row) const { return console.screen().rowText(row); }
+    std::string screenRow(int row) const { return rowText(console.screen(), row); }
 };
 
 TEST_F(ScoreEntryTest, AQualifyingScoreGetsATypedNameAndTheTableIsSavedAndShown) {
     dir.write(fileBytes(pqrstu));
     finishGame(30, "Nina\r");
     ASSERT_TRUE(entryScreen);
-    EXPECT_EQ(entryScreen->rowText(11).substr(30, 14), "HOOGSTE SCORES");
-    EXPECT_EQ(entryScreen->rowText(16).substr(25, 29), placeText(3, "R", 30));
-    EXPECT_EQ(entryScreen->rowText(17).substr(25, 29), placeText(4, "", 30));
-    EXPECT_EQ(entryScreen->rowText(18).substr(25, 29), placeText(5, "S", 20));
-    EXPECT_EQ(entryScreen->rowText(22), std::string(80, ' '));
-    EXPECT_EQ(entryScreen->rowText(1), console.screen().rowText(1));
+    EXPECT_EQ(rowText(*entryScreen, 11).substr(30, 14), "HOOGSTE SCORES");
+    EXPECT_EQ(rowText(*entryScreen, 16).substr(25, 29), placeText(3, "R", 30));
+    EXPECT_EQ(rowText(*entryScreen, 17).substr(25, 29), placeText(4, "", 30));
+    EXPECT_EQ(rowText(*entryScreen, 18).substr(25, 29), placeText(5, "S", 20));
+    EXPECT_EQ(rowText(*entryScreen, 22), std::string(80, ' '));
+    EXPECT_EQ(rowText(*entryScreen, 1), rowText(console.screen(), 1));
     EXPECT_EQ(entryScreen->cursorRow(), 17);
     EXPECT_EQ(entryScreen->cursorColumn(), 31);
 
@@ -163,8 +164,8 @@ TEST_F(ScoreEntryTest, AStoredNameOfFifteenHyphensIsAskedForAgain) {
         {{"P", 40}, {"---------------", 35}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}}));
     finishGame(50, "A\rB\r");
     ASSERT_TRUE(entryScreen);
-    EXPECT_EQ(entryScreen->rowText(16).substr(25, 29), placeText(3, "", 35));
-    EXPECT_EQ(entryScreen->rowText(14).substr(25, 29), placeText(1, "", 50));
+    EXPECT_EQ(rowText(*entryScreen, 16).substr(25, 29), placeText(3, "", 35));
+    EXPECT_EQ(rowText(*entryScreen, 14).substr(25, 29), placeText(1, "", 50));
     EXPECT_EQ(fileTable(),
               paddedNames({{"A", 50}, {"P", 40}, {"B", 35}, {"R", 30}, {"S", 20}, {"T", 10}}));
 }

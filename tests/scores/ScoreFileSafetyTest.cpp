@@ -20,13 +20,14 @@
 #include <functional>
 #include <optional>
 
-#include "console/VirtualConsole.h"
 #include "errorbox/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
 #include "scores/FilePath.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreFileSupport.h"
 #include "scores/ScoreRecord.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {
@@ -123,7 +124,7 @@ std::string boxMessage(ErrorCode code) {
     VirtualConsole console;
     console.pushKey("k", 1);
     showDiskErrorBox(console, code);
-    const std::string line = console.screen().rowText(16);
+    const std::string line = rowText(console.screen(), 16);
     for (const char* message : {"Bestand niet gevonden", "Disk schrijfbeveiligd", "Disk fout"}) {
         if (line.find(message) != std::string::npos) return message;
     }

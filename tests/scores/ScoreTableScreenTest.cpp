@@ -5,6 +5,7 @@
 
 #include "scores/ScoreTableScreen.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 #include "ui/StarfieldHeader.h"
 
@@ -57,10 +58,10 @@ class ScoreTableScreenTest : public ::testing::Test {
 
 TEST_F(ScoreTableScreenTest, DrawsTheSixPlacesCellByCellInsideTheScoreWindow) {
     drawCallersScreen();
-    const std::string headerRow = console.screen().rowText(2);
+    const std::string headerRow = rowText(console.screen(), 2);
     std::optional<ScreenModel> drawn;
     console.watch = [&](const ScreenModel& s) {
-        if (!drawn && s.rowText(22).find("Druk op een toets") != std::string::npos) drawn = s;
+        if (!drawn && rowText(s, 22).find("Druk op een toets") != std::string::npos) drawn = s;
     };
     console.pushKey("k", 1);
     showScoreTable(console, sampleTable());
@@ -83,14 +84,14 @@ TEST_F(ScoreTableScreenTest, DrawsTheSixPlacesCellByCellInsideTheScoreWindow) {
     std::string whiteOnBlack = colours(15, 0);
     for (int column = 6; column <= 75; ++column) whiteOnBlack.append(" ").append(colours(15, 0));
     for (int row = 10; row <= 22; ++row) {
-        EXPECT_EQ(s.rowText(row), expected[row - 10]) << "row " << row;
-        EXPECT_EQ(s.rowColours(row, 5, 75), whiteOnBlack) << "row " << row;
+        EXPECT_EQ(rowText(s, row), expected[row - 10]) << "row " << row;
+        EXPECT_EQ(rowColours(s, row, 5, 75), whiteOnBlack) << "row " << row;
     }
     EXPECT_EQ(s.cell(17, 32).ch, 0);
     EXPECT_EQ(s.cell(17, 33).ch, 'L');
     for (int column = 31; column <= 45; ++column) EXPECT_EQ(s.cell(18, column).ch, 0) << column;
-    EXPECT_EQ(s.rowText(2), headerRow);
-    EXPECT_EQ(s.rowText(23).substr(0, 6), "onder ");
+    EXPECT_EQ(rowText(s, 2), headerRow);
+    EXPECT_EQ(rowText(s, 23).substr(0, 6), "onder ");
     EXPECT_FALSE(s.cursorVisible());
 }
 
@@ -100,7 +101,7 @@ TEST_F(ScoreTableScreenTest, StarsTwinkleOnlyOnBlankCellsAndNoneIsLeftStanding) 
     int stars = 0;
     console.watch = [&](const ScreenModel& s) {
         if (!drawn) {
-            if (s.rowText(22).find("Druk op een toets") != std::string::npos) drawn = s;
+            if (rowText(s, 22).find("Druk op een toets") != std::string::npos) drawn = s;
             return;
         }
         for (int row = 1; row <= 25; ++row) {

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "console/VirtualConsole.h"
 #include "screens/CreditLine.h"
 #include "screens/TitleAnimation.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {
@@ -49,8 +50,8 @@ TEST(CreditLineTest, ACopyRunningPastColumn80GoesOnAtColumn1) {
         VirtualConsole console;
         dotCreditRow(console);
         drawCreditCopy(console, c.position);
-        EXPECT_EQ(console.screen().rowText(creditRow), c.expected) << "position " << c.position;
-        EXPECT_EQ(console.screen().rowText(creditRow + 1), std::string(80, ' '));
+        EXPECT_EQ(rowText(console.screen(), creditRow), c.expected) << "position " << c.position;
+        EXPECT_EQ(rowText(console.screen(), creditRow + 1), std::string(80, ' '));
     }
 }
 
@@ -68,7 +69,7 @@ TEST(CreditLineTest, AStepDrawsBothCopiesThenMovesThemAndWaitsATenth) {
     titleAnimationStep(console, positions);
     EXPECT_EQ(positions.first, 1);
     EXPECT_EQ(positions.second, 41);
-    EXPECT_EQ(console.screen().rowText(creditRow), dottedRowWith({80, 40}));
+    EXPECT_EQ(rowText(console.screen(), creditRow), dottedRowWith({80, 40}));
     EXPECT_GE(console.now() - start, 0.054);
     EXPECT_LE(console.now() - start, 0.11);
 
@@ -77,7 +78,7 @@ TEST(CreditLineTest, AStepDrawsBothCopiesThenMovesThemAndWaitsATenth) {
     std::string expected = dottedRowWith({1, 41});
     expected[79] = ' ';
     expected[39] = ' ';
-    EXPECT_EQ(console.screen().rowText(creditRow), expected);
+    EXPECT_EQ(rowText(console.screen(), creditRow), expected);
     EXPECT_FALSE(console.screen().cursorVisible());
 }
 

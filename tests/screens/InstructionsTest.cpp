@@ -9,6 +9,7 @@
 #include "shell/MainMenu.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -73,8 +74,8 @@ TEST_F(InstructionsTest, DrawsTheTextBelowTheHeaderAndLeavesColumn80AndRow25) {
     showInstructions(console);
     const ScreenModel& s = console.screen();
     for (int row = 1; row <= 6; ++row) {
-        EXPECT_EQ(s.rowText(row), before.rowText(row));
-        EXPECT_EQ(s.rowColours(row), before.rowColours(row));
+        EXPECT_EQ(rowText(s, row), rowText(before, row));
+        EXPECT_EQ(rowColours(s, row), rowColours(before, row));
     }
     for (int row = 7; row <= 24; ++row) {
         std::string expected(79, ' ');
@@ -85,12 +86,12 @@ TEST_F(InstructionsTest, DrawsTheTextBelowTheHeaderAndLeavesColumn80AndRow25) {
             expected.replace(6, text.size(), text);
             std::fill_n(expectedColours.begin() + 6, text.size(), colours(15, 0));
         }
-        EXPECT_EQ(s.rowText(row), expected + before.rowText(row).substr(79)) << row;
-        expectedColours.push_back(before.rowColours(row, 80, 80));
-        EXPECT_EQ(s.rowColours(row), joined(expectedColours)) << row;
+        EXPECT_EQ(rowText(s, row), expected + rowText(before, row).substr(79)) << row;
+        expectedColours.push_back(rowColours(before, row, 80, 80));
+        EXPECT_EQ(rowColours(s, row), joined(expectedColours)) << row;
     }
-    EXPECT_EQ(s.rowText(25), before.rowText(25));
-    EXPECT_EQ(s.rowColours(25), before.rowColours(25));
+    EXPECT_EQ(rowText(s, 25), rowText(before, 25));
+    EXPECT_EQ(rowColours(s, 25), rowColours(before, 25));
     EXPECT_EQ(s.attr(), makeTextAttr(15, 0));
     EXPECT_FALSE(s.cursorVisible());
 }
@@ -116,7 +117,7 @@ TEST_F(InstructionsTest, AKeyAlreadyWaitingEndsItAtOnce) {
     showInstructions(console);
     EXPECT_EQ(console.now(), start);
     EXPECT_EQ(console.pendingKeys(), 0);
-    EXPECT_EQ(console.screen().rowText(8).substr(6, 11), "INSTRUKTIES");
+    EXPECT_EQ(rowText(console.screen(), 8).substr(6, 11), "INSTRUKTIES");
 }
 
 }  // namespace

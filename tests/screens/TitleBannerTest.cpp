@@ -3,8 +3,8 @@
 #include <array>
 
 #include "console/Cp437.h"
-#include "console/VirtualConsole.h"
 #include "screens/TitleBanner.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {

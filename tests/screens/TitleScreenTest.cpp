@@ -10,6 +10,7 @@
 #include "screens/TitleBanner.h"
 #include "screens/TitleScreen.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 #include "ui/StarfieldHeader.h"
 
@@ -39,14 +40,16 @@ class TitleConsole : public test::WatchingConsole {
     std::string creditRowAtSpace;
     double spaceTakenAt = 0;
 
-    std::string pollKey() override {
-        if (!drawn) drawn = screen();
-        std::string key = VirtualConsole::pollKey();
-        if (key == keys::space) {
-            creditRowAtSpace = screen().rowText(creditRow);
-            spaceTakenAt = now();
-        }
-        return key;
+    TitleConsole() {
+        onPoll = [this] {
+            if (!drawn) drawn = screen();
+        };
+        onKeyTaken = [this](const std::string& key) {
+            if (key == keys::space) {
+                creditRowAtSpace = rowText(screen(), creditRow);
+                spaceTakenAt = now();
+            }
+        };
     }
 };
 
@@ -84,24 +87,25 @@ TEST_F(TitleScreenTest, DrawsHeaderBannerLinesAndPrompts) {
     VirtualConsole header;
     drawStarfieldHeader(header);
     for (int row = 1; row <= 6; ++row) {
-        EXPECT_EQ(s.rowText(row), header.screen().rowText(row)) << row;
-        EXPECT_EQ(s.rowColours(row), colourRun(11, 0, 80)) << row;
+        EXPECT_EQ(rowText(s, row), rowText(header.screen(), row)) << row;
+        EXPECT_EQ(rowColours(s, row), colourRun(11, 0, 80)) << row;
     }
     const std::string blankRow(80, ' ');
-    for (int row : {7, 8, 9, 10, 18, 19, 21, 23}) EXPECT_EQ(s.rowText(row), blankRow) << row;
+    for (int row : {7, 8, 9, 10, 18, 19, 21, 23}) EXPECT_EQ(rowText(s, row), blankRow) << row;
     for (int row = 11; row <= 17; ++row) {
-        EXPECT_EQ(s.rowText(row),
+        EXPECT_EQ(rowText(s, row),
                   std::string(10, ' ') + std::string(titleBanner[row - 11]) + std::string(12, ' '));
-        EXPECT_EQ(s.rowColours(row, 11, 68), colourRun(15, 0, 58)) << row;
+        EXPECT_EQ(rowColours(s, row, 11, 68), colourRun(15, 0, 58)) << row;
     }
     for (int row : {20, 22}) {
-        EXPECT_EQ(s.rowText(row), repeated("═", 80)) << row;
-        EXPECT_EQ(s.rowColours(row), colourRun(15, 0, 80)) << row;
+        EXPECT_EQ(rowText(s, row), repeated("═", 80)) << row;
+        EXPECT_EQ(rowColours(s, row), colourRun(15, 0, 80)) << row;
     }
-    EXPECT_EQ(s.rowText(24), std::string(29, ' ') + "Druk op de spatiebalk" + std::string(30, ' '));
-    EXPECT_EQ(s.rowColours(24, 30, 50), colourRun(15, 0, 21));
-    EXPECT_EQ(s.rowText(25), std::string(33, ' ') + "[Esc] = Einde" + std::string(34, ' '));
-    EXPECT_EQ(s.rowColours(25, 34, 46), colourRun(7, 0, 13));
+    EXPECT_EQ(rowText(s, 24),
+              std::string(29, ' ') + "Druk op de spatiebalk" + std::string(30, ' '));
+    EXPECT_EQ(rowColours(s, 24, 30, 50), colourRun(15, 0, 21));
+    EXPECT_EQ(rowText(s, 25), std::string(33, ' ') + "[Esc] = Einde" + std::string(34, ' '));
+    EXPECT_EQ(rowColours(s, 25, 34, 46), colourRun(7, 0, 13));
     EXPECT_FALSE(s.cursorVisible());
     EXPECT_EQ(s.attr(), makeTextAttr(15, 0));
 }
@@ -170,7 +174,7 @@ TEST_F(TitleScreenTest, SparkleRecoloursOnlyBannerBlocksAndKeepsTheirShape) {
             }
         }
         if (s.cursorVisible()) ++violations;
-        EXPECT_EQ(violations, 0) << s.text();
+        EXPECT_EQ(violations, 0) << screenText(s);
     };
     showTitleScreen(console);
     console.watch = nullptr;
@@ -218,7 +222,7 @@ TEST_F(TitleScreenTest, SpaceLeavesAfterOneMoreStepWithLightGreyColours) {
     showTitleScreen(console);
     int before = firstCopyIn(console.creditRowAtSpace);
     ASSERT_NE(before, 0) << console.creditRowAtSpace;
-    EXPECT_EQ(console.screen().rowText(creditRow), creditRowWithCopiesAt(before + 1));
+    EXPECT_EQ(rowText(console.screen(), creditRow), creditRowWithCopiesAt(before + 1));
     EXPECT_GE(console.spaceTakenAt, spaceAt);
     EXPECT_LE(console.spaceTakenAt, spaceAt + 0.11 + 0.002);  // at the next pass
     EXPECT_GE(console.now() - console.spaceTakenAt, 0.054);   // one more tenth-second step
@@ -232,9 +236,9 @@ TEST_F(TitleScreenTest, CreditCopiesGoRoundTheRowWithoutLeavingTraces) {
     // 100 steps carry the copies past column 80 and round again.
     console.pushKey(keys::space, 100 * 0.11);
     showTitleScreen(console);
-    const std::string row = console.screen().rowText(creditRow);
+    const std::string row = rowText(console.screen(), creditRow);
     EXPECT_NE(firstCopyIn(row), 0) << row;
-    EXPECT_EQ(console.screen().rowColours(creditRow), colourRun(15, 0, 80));
+    EXPECT_EQ(rowColours(console.screen(), creditRow), colourRun(15, 0, 80));
 }
 
 TEST_F(TitleScreenTest, EscEndsTheProgramOnAClearedLightGreyScreen) {
@@ -243,9 +247,9 @@ TEST_F(TitleScreenTest, EscEndsTheProgramOnAClearedLightGreyScreen) {
     EXPECT_TRUE(test::endsProgram([&] { showTitleScreen(console); }));
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(beeps(), 1);
-    EXPECT_EQ(console.screen().text(), std::string(24, '\n'));
+    EXPECT_EQ(screenText(console.screen()), std::string(24, '\n'));
     for (int row = 1; row <= 25; ++row) {
-        ASSERT_EQ(console.screen().rowColours(row), colourRun(7, 0, 80)) << row;
+        ASSERT_EQ(rowColours(console.screen(), row), colourRun(7, 0, 80)) << row;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "shell/MainMenu.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 #include "ui/StarfieldHeader.h"
 
@@ -35,7 +36,7 @@ const char* const menuScreenBelowHeader =
 std::string headerText() {
     VirtualConsole header;
     drawStarfieldHeader(header);
-    std::string text = header.screen().text();
+    std::string text = screenText(header.screen());
     return text.substr(0, text.find("\n\n"));
 }
 
@@ -51,9 +52,9 @@ TEST_F(MainMenuTest, DrawsTheMenuAndTakesAWaitingChoiceAtOnce) {
     state.menuChoice = showMainMenu(console);
     EXPECT_EQ(state.menuChoice, MenuChoice::instructions);
     EXPECT_EQ(beeps(), 0);
-    EXPECT_EQ(console.screen().text(), headerText() + "\n" + menuScreenBelowHeader);
-    EXPECT_EQ(console.screen().rowColours(11, 33, 33), colours(15, 0));
-    EXPECT_EQ(console.screen().rowColours(20, 45, 45), colours(15, 0));
+    EXPECT_EQ(screenText(console.screen()), headerText() + "\n" + menuScreenBelowHeader);
+    EXPECT_EQ(rowColours(console.screen(), 11, 33, 33), colours(15, 0));
+    EXPECT_EQ(rowColours(console.screen(), 20, 45, 45), colours(15, 0));
     EXPECT_FALSE(console.screen().cursorVisible());
 }
 
@@ -98,7 +99,7 @@ TEST_F(MainMenuTest, TwinkleStarsStayOnBlankCellsOfRows7To23AndLeaveNoneBehind) 
     std::string menuText;
     console.watch = [&](const ScreenModel& s) {
         if (!drawn) {
-            drawn = s.text() == menuText;
+            drawn = screenText(s) == menuText;
             return;
         }
         std::string withoutStars;
@@ -112,7 +113,7 @@ TEST_F(MainMenuTest, TwinkleStarsStayOnBlankCellsOfRows7To23AndLeaveNoneBehind) 
                 }
             }
         }
-        std::string text = s.text();
+        std::string text = screenText(s);
         for (std::size_t i = headerText().size(); i < text.size(); ++i) {
             if (text[i] == '*') text[i] = ' ';
         }
@@ -132,10 +133,10 @@ TEST_F(MainMenuTest, TwinkleStarsStayOnBlankCellsOfRows7To23AndLeaveNoneBehind) 
     VirtualConsole reference;
     reference.pushKey("1");
     state.menuChoice = showMainMenu(reference);
-    menuText = reference.screen().text();
+    menuText = screenText(reference.screen());
     state.menuChoice = showMainMenu(console);
     EXPECT_TRUE(drawn);
-    EXPECT_EQ(console.screen().text(), menuText);
+    EXPECT_EQ(screenText(console.screen()), menuText);
     EXPECT_EQ(beeps(), 0);
 }
 

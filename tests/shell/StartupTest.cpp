@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -56,7 +57,7 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     EXPECT_TRUE(console.ended());
     EXPECT_EQ(console.initCount(), 1);
     for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(console.screen().rowText(row), std::string(80, ' ')) << row;
+        EXPECT_EQ(rowText(console.screen(), row), std::string(80, ' ')) << row;
         EXPECT_EQ(console.screen().cell(row, 40).attr, makeTextAttr(7, 0));
     }
     // The trap stays installed: a console argument error lands in lastError.
@@ -92,10 +93,10 @@ TEST(StartupTest, ChoiceThreeShowsTheTableOrTheBoxOverTheMenuHeader) {
         console.pushKey(keys::enter, 2);
         state.menuChoice = showMainMenu(console);
         runMenuChoice(console, state);
-        std::string seenRow11 = console.screen().rowText(11);
-        std::string seenRow16 = console.screen().rowText(16);
-        std::string seenRow22 = console.screen().rowText(22);
-        EXPECT_EQ(console.screen().rowText(1).substr(0, 6), "   * *") << "header stays";
+        std::string seenRow11 = rowText(console.screen(), 11);
+        std::string seenRow16 = rowText(console.screen(), 16);
+        std::string seenRow22 = rowText(console.screen(), 22);
+        EXPECT_EQ(rowText(console.screen(), 1).substr(0, 6), "   * *") << "header stays";
         EXPECT_EQ(seenRow11.substr(c.titleColumn - 1, 14), "HOOGSTE SCORES") << seenRow11;
         std::string below = c.fileThere ? seenRow22 : seenRow16;
         EXPECT_NE(below.find(c.row16), std::string::npos) << below;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "console/Console.h"
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang::test {
 
@@ -18,7 +18,7 @@ inline bool endsProgram(const std::function<void()>& body) {
     return false;
 }
 
-// The colour codes printed by ScreenModel::rowColours for one cell.
+// The colour codes printed by rowColours (support/ScreenText.h) for one cell.
 inline std::string colours(int foreground, int background, bool blink = false) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out = blink ? "*" : "";

@@ -1,20 +1,11 @@
-// A virtual console that lets a test look at the screen after every operation.
+// A virtual console that lets a test look at the screen after every operation
+// (set watch).
 #pragma once
 
-#include <functional>
-
-#include "console/VirtualConsole.h"
+#include "support/VirtualConsole.h"
 
 namespace triovang::test {
 
-class WatchingConsole : public VirtualConsole {
-  public:
-    std::function<void(const ScreenModel&)> watch;
-
-  protected:
-    void present() override {
-        if (watch) watch(screen());
-    }
-};
+using WatchingConsole = VirtualConsole;
 
 }  // namespace triovang::test

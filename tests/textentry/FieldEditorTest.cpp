@@ -5,6 +5,7 @@
 
 #include "console/Keys.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
 #include "textentry/FieldEditor.h"
 
@@ -161,7 +162,7 @@ TEST(FieldEditorTest, DrawsInTheCallersColoursSilentlyAndStartsEachCallInOverwri
     pushScript(console, right + "Z" + enter);
     editField(console, fieldRow, fieldColumn, width, text, exitKey, 0);
     EXPECT_EQ(text, "AZ" + blanks.substr(2));
-    EXPECT_EQ(console.screen().rowColours(fieldRow, fieldColumn, fieldColumn),
+    EXPECT_EQ(rowColours(console.screen(), fieldRow, fieldColumn, fieldColumn),
               test::colours(14, 1));
     EXPECT_EQ(console.screen().attr(), makeTextAttr(14, 1));
     EXPECT_TRUE(console.tones().empty());

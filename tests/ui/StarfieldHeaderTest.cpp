@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/VirtualConsole.h"
-#include "ui/StarfieldHeader.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
+#include "ui/StarfieldHeader.h"
 
 namespace triovang {
 namespace {
@@ -16,7 +17,7 @@ TEST(StarfieldHeaderTest, DrawsSixRowsOfCyanStarsOnAClearedScreen) {
     EXPECT_EQ(console.readCellChar(1, 4), 42);
     EXPECT_EQ(console.readCellChar(1, 1), 32);
     EXPECT_EQ(console.readCellChar(6, 7), 42);
-    EXPECT_EQ(s.rowText(4).substr(74), " *    ");
+    EXPECT_EQ(rowText(s, 4).substr(74), " *    ");
     int stars = 0;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -63,8 +64,8 @@ TEST(StarfieldHeaderTest, DrawingTwiceGivesTheSameScreen) {
     drawStarfieldHeader(once);
     drawStarfieldHeader(twice);
     drawStarfieldHeader(twice);
-    EXPECT_EQ(once.screen().text(), twice.screen().text());
-    EXPECT_EQ(once.screen().rowColours(1), twice.screen().rowColours(1));
+    EXPECT_EQ(screenText(once.screen()), screenText(twice.screen()));
+    EXPECT_EQ(rowColours(once.screen(), 1), rowColours(twice.screen(), 1));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ void WebToneOutput::sleepUntil(double seconds) {
     page::sleepUntil(seconds, false);
 }
 
-void WebToneOutput::sound(Tone tone) {
+void WebToneOutput::sound(Tone tone, double /*start*/) {
     page::tone(tone.frequency, tone.ticks);
 }
 

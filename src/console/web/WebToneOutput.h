@@ -14,7 +14,7 @@ class WebToneOutput : public ClockedToneOutput {
     double now() override;
     // A key does not end it.
     void sleepUntil(double seconds) override;
-    void sound(Tone tone) override;
+    void sound(Tone tone, double start) override;
 };
 
 }  // namespace triovang

@@ -281,15 +281,19 @@ TEST_F(TerminalConsolePty, EndingBySignalWritesTheGiveBackBytesAndRestoresTheSav
     ASSERT_TRUE(keyboardModesSet());
     mark();
     signalProgram(SIGTERM);
-    expectGivenBack("SIGTERM");
+    // Once the shell has seen the program die, all it gave back stands, the modes included:
+    // they are set just after the bytes are written.
     EXPECT_EQ(shellReport(), "killed by " + std::to_string(SIGTERM));
+    expectGivenBack("SIGTERM");
 }
 
 TEST_F(TerminalConsolePty, CtrlCTypedGivesTheTerminalBackAndEndsTheProgramBySigint) {
     mark();
     type("\x03");
-    expectGivenBack("Ctrl+C");
+    // Once the shell has seen the program die, all it gave back stands, the modes included:
+    // they are set just after the bytes are written.
     EXPECT_EQ(shellReport(), "killed by " + std::to_string(SIGINT));
+    expectGivenBack("Ctrl+C");
 }
 
 TEST_F(TerminalConsolePty, AfterStopAndFgTheKeyboardModesAreSetAgain) {

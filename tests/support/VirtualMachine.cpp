@@ -1,4 +1,4 @@
-#include "console/VirtualConsole.h"
+#include "support/VirtualMachine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/Clock.h"
+#include "support/ScreenText.h"
 
 namespace triovang {
 namespace {
@@ -27,7 +28,7 @@ std::string screenWords(const ScreenModel& screen) {
     std::string out;
     int shown = 0;
     for (int row = 1; row <= screenRows && shown < 8; ++row) {
-        std::string text = screen.rowText(row);
+        std::string text = rowText(screen, row);
         if (std::none_of(text.begin(), text.end(),
                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) {
             continue;
@@ -42,17 +43,18 @@ std::string screenWords(const ScreenModel& screen) {
 
 }  // namespace
 
-VirtualConsole::VirtualConsole(double startSeconds)
+VirtualMachine::VirtualMachine(double startSeconds)
     : now_(startSeconds), scriptEnd_(startSeconds) {}
 
-void VirtualConsole::advance(double seconds) {
+void VirtualMachine::advance(double seconds) {
     now_ += seconds;
     scriptEnd_ = std::max(scriptEnd_, now_);
 }
 
-void VirtualConsole::checkScriptLeft(const char* what) const {
+void VirtualMachine::checkScriptLeft(const char* what) const {
     if (now_ <= scriptEnd_ + scriptMargin_) return;
-    const ScreenModel& s = screen();
+    static const ScreenModel blank;
+    const ScreenModel& s = screen_ ? *screen_ : blank;
     std::string message =
         (label_.empty() ? std::string("the program") : label_) + " " + what + " at virtual time " +
         clockText(now_) + ", " + std::to_string(static_cast<long>(now_ - scriptEnd_)) +
@@ -63,16 +65,11 @@ void VirtualConsole::checkScriptLeft(const char* what) const {
     throw ScriptRanOut(message);
 }
 
-void VirtualConsole::consoleInit() {
-    ++initCount_;
-    setColour(7, 0);
-}
-
-void VirtualConsole::pushKey(const std::string& key, double delaySeconds) {
+void VirtualMachine::pushKey(const std::string& key, double delaySeconds) {
     pushKeyAt(key, now_ + delaySeconds);
 }
 
-void VirtualConsole::pushKeyAt(const std::string& key, double atSeconds) {
+void VirtualMachine::pushKeyAt(const std::string& key, double atSeconds) {
     ScriptedKey k{key, atSeconds};
     ++keysScripted_;
     scriptEnd_ = std::max({scriptEnd_, now_, atSeconds});
@@ -82,82 +79,77 @@ void VirtualConsole::pushKeyAt(const std::string& key, double atSeconds) {
     keys_.insert(later, k);
 }
 
-void VirtualConsole::typeText(std::string_view text, double delaySeconds) {
+void VirtualMachine::typeText(std::string_view text, double delaySeconds) {
     for (char c : text) pushKey(std::string(1, c), delaySeconds);
 }
 
-bool VirtualConsole::dueKeyWaiting() const {
+void VirtualMachine::takeIn() {
+    if (onPoll) onPoll();
+}
+
+bool VirtualMachine::keyReady() {
     return !keys_.empty() && keys_.front().due <= now_;
 }
 
-// Just past the n-th tick boundary from now.
-double VirtualConsole::tickChange(std::int64_t n) const {
-    return tickBoundaryAfter(now_, n) + 1e-9;
-}
-
-bool VirtualConsole::pollForKey() {
-    if (!dueKeyWaiting()) {
-        if (idlePolls_ == IdlePolls::tickByTick) idleRule().expectNothingBefore(-1);
-        std::int64_t ticks = idlePolls_ == IdlePolls::busy ? 0 : idleRule().emptyPoll(clockTick());
-        if (ticks > 0) {
-            double wake = tickChange(ticks);
-            if (!keys_.empty()) wake = std::min(wake, keys_.front().due);
-            now_ = std::max(now_, wake);
-        } else {
-            now_ += pollStepSeconds;
-        }
-    }
-    if (!dueKeyWaiting()) {
-        checkScriptLeft("asked for a key");
-        return false;
-    }
-    idleRule().activity();
-    return true;
-}
-
-std::string VirtualConsole::pollKey() {
-    if (!pollForKey()) return {};
+std::string VirtualMachine::takeKey() {
     std::string key = keys_.front().key;
     keys_.pop_front();
     ++keysTaken_;
     scriptEnd_ = std::max(scriptEnd_, now_);
+    if (onKeyTaken) onKeyTaken(key);
     return key;
 }
 
-bool VirtualConsole::keyWaiting() {
-    return pollForKey();
+// Just past the n-th tick boundary from now.
+double VirtualMachine::tickChange(std::int64_t n) const {
+    return tickBoundaryAfter(now_, n) + 1e-9;
 }
 
-std::int64_t VirtualConsole::clockTick() {
-    return tickAt(now_);
+// Without the program's word on what is due, a sleep ends at the next tick.
+void VirtualMachine::idle(std::int64_t ticks) {
+    if (idlePolls_ == IdlePolls::busy) ticks = 0;
+    if (idlePolls_ == IdlePolls::tickByTick) ticks = std::min<std::int64_t>(ticks, 1);
+    if (ticks > 0) {
+        double wake = tickChange(ticks);
+        if (!keys_.empty()) wake = std::min(wake, keys_.front().due);
+        now_ = std::max(now_, wake);
+    } else {
+        now_ += pollStepSeconds;
+    }
+    if (!keyReady()) checkScriptLeft("asked for a key");
 }
 
 // The first change of the tick count comes at the next tick boundary.
-void VirtualConsole::waitTicks(std::int64_t n) {
-    if (n <= 0) return;
+void VirtualMachine::waitTicks(std::int64_t n) {
     now_ = std::max(now_, tickChange(n));
     checkScriptLeft("waited");
 }
 
-void VirtualConsole::spin(std::int64_t count) {
+void VirtualMachine::drew(const ScreenModel& screen) {
+    if (watch) watch(screen);
+}
+
+void VirtualMachine::busyWork(std::int64_t count) {
     now_ += static_cast<double>(count) * 1e-9;
 }
 
-void VirtualConsole::queueTone(double frequency, double ticks) {
-    if (schedule_.pending(now_) >= toneQueueCapacity) now_ = schedule_.oldestEnd(now_);
-    double start = schedule_.add(Tone{frequency, ticks}, now_);
-    tones_.push_back(ToneRecord{frequency, ticks, start});
+void VirtualMachine::Speaker::sleepUntil(double seconds) {
+    machine_.now_ = std::max(machine_.now_, seconds);
 }
 
-int VirtualConsole::countTones(double frequency, double ticks) const {
+void VirtualMachine::Speaker::sound(Tone tone, double start) {
+    machine_.tones_.push_back(ToneRecord{tone.frequency, tone.ticks, start});
+}
+
+void VirtualMachine::Speaker::drain() {
+    ClockedToneOutput::drain();
+    machine_.ended_ = true;
+}
+
+int VirtualMachine::countTones(double frequency, double ticks) const {
     return static_cast<int>(std::count_if(tones_.begin(), tones_.end(), [&](const ToneRecord& t) {
         return t.frequency == frequency && t.ticks == ticks;
     }));
-}
-
-void VirtualConsole::drainTones() {
-    now_ = schedule_.lastEnd(now_);
-    ended_ = true;
 }
 
 }  // namespace triovang

@@ -1,18 +1,20 @@
-// The console the tests drive: the shared screen model, a scripted key queue
-// whose keys fall due at virtual times, a virtual clock that waits advance at
-// once, and a record of every tone. An empty poll advances the clock a small
-// step, or, where the idle rule lets the terminal sleep, straight to the end of
-// that sleep or the next key. A program that still polls or waits long after
-// the script's last key ends the test with ScriptRanOut instead of hanging.
+// The machine the tests run the console on: a scripted key queue whose keys fall
+// due at virtual times, a virtual clock that waits advance at once, and a record
+// of every tone. An empty poll advances the clock a small step, or, where the
+// idle rule lets the console sleep, straight to the end of that sleep or the
+// next key. A program that still polls or waits long after the script's last
+// key ends the test with ScriptRanOut instead of hanging.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "console/Console.h"
-#include "console/ToneOutput.h"
+#include "console/ClockedToneOutput.h"
+#include "console/Machine.h"
 
 namespace triovang {
 
@@ -29,19 +31,15 @@ class ScriptRanOut : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class VirtualConsole : public Console {
+class VirtualMachine : public Machine {
   public:
     // Virtual time a program may go on polling or waiting after the script's last
     // key: longer than any screen runs on its own (a whole game left alone included).
     static constexpr double defaultScriptMargin = 300;
 
-    // Starts at noon unless told otherwise, so no test meets midnight by accident.
-    explicit VirtualConsole(double startSeconds = 12 * 3600.0);
-
-    void consoleInit() override;
-    std::string pollKey() override;
-    bool keyWaiting() override;
-    void spin(std::int64_t count) override;
+    explicit VirtualMachine(double startSeconds);
+    VirtualMachine(const VirtualMachine&) = delete;
+    VirtualMachine& operator=(const VirtualMachine&) = delete;
 
     // Test controls.
     void pushKey(const std::string& key, double delaySeconds = 0);  // due at now + delay
@@ -62,20 +60,49 @@ class VirtualConsole : public Console {
     bool ended() const { return ended_; }
     int initCount() const { return initCount_; }
 
+    // Called before every look for a key (each pollKey and keyWaiting).
+    std::function<void()> onPoll;
+    // Called with every key the program takes, once it is taken.
+    std::function<void(const std::string&)> onKeyTaken;
+    // Called with the screen after every operation that changed the screen or the cursor.
+    std::function<void(const ScreenModel&)> watch;
+
   protected:
-    std::int64_t clockTick() override;
-    void waitTicks(std::int64_t n) override;
-    void queueTone(double frequency, double ticks) override;
-    void drainTones() override;
+    // The screen ScriptRanOut describes.
+    void describeScreen(const ScreenModel& screen) { screen_ = &screen; }
 
   private:
+    // The tone queue on the virtual clock: a wait for room moves the clock.
+    class Speaker : public ClockedToneOutput {
+      public:
+        explicit Speaker(VirtualMachine& machine) : machine_(machine) {}
+        void drain() override;
+
+      protected:
+        double now() override { return machine_.now_; }
+        void sleepUntil(double seconds) override;
+        void sound(Tone tone, double start) override;
+
+      private:
+        VirtualMachine& machine_;
+    };
+
+    void open() override { ++initCount_; }
+    void takeIn() override;
+    bool keyReady() override;
+    std::string takeKey() override;
+    double clockSeconds() override { return now_; }
+    void idle(std::int64_t ticks) override;
+    void waitTicks(std::int64_t n) override;
+    void show(const ScreenModel&) override {}
+    void drew(const ScreenModel& screen) override;
+    ToneOutput& speaker() override { return speaker_; }
+    void busyWork(std::int64_t count) override;
+
     struct ScriptedKey {
         std::string key;
         double due = 0;
     };
-    bool dueKeyWaiting() const;
-    // True when a key is due, after as much idle time as an empty poll is allowed.
-    bool pollForKey();
     double tickChange(std::int64_t n) const;
     // Throws ScriptRanOut once now is past the script's end by more than the margin.
     void checkScriptLeft(const char* what) const;
@@ -86,7 +113,7 @@ class VirtualConsole : public Console {
     IdlePolls idlePolls_ = IdlePolls::asTerminal;
     std::deque<ScriptedKey> keys_;
     std::vector<ToneRecord> tones_;
-    ToneSchedule schedule_;
+    Speaker speaker_{*this};
     bool ended_ = false;
     int initCount_ = 0;
     std::string label_;
@@ -95,6 +122,7 @@ class VirtualConsole : public Console {
     double scriptEnd_;
     int keysScripted_ = 0;
     int keysTaken_ = 0;
+    const ScreenModel* screen_ = nullptr;
 };
 
 }  // namespace triovang

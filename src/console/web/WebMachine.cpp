@@ -1,0 +1,68 @@
+#include "console/web/WebMachine.h"
+
+#include "console/Clock.h"
+#include "console/Cp437.h"
+#include "console/Keys.h"
+#include "console/web/PageCalls.h"
+
+namespace triovang {
+namespace {
+
+// A reading this far past a tick boundary is surely in the new tick.
+constexpr double pastBoundarySeconds = 1e-4;
+
+}  // namespace
+
+std::string keyTextOf(int pageKey) {
+    if (pageKey >= page::extendedKeyBase) return keys::extended(pageKey - page::extendedKeyBase);
+    if (pageKey < 0) return {};
+    if (pageKey < 32) return std::string(1, static_cast<char>(pageKey));
+    auto byte = unicodeToCp437(static_cast<char32_t>(pageKey));
+    if (!byte) return {};
+    return std::string(1, static_cast<char>(*byte));
+}
+
+WebMachine::WebMachine(std::unique_ptr<ToneOutput> speaker) : speaker_(std::move(speaker)) {}
+
+void WebMachine::open() {
+    std::array<std::uint32_t, 256> glyphs{};
+    for (int byte = 0; byte < 256; ++byte) {
+        glyphs[byte] = cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    }
+    page::setGlyphs(glyphs.data());
+    page::started();
+}
+
+std::string WebMachine::takeKey() {
+    return keyTextOf(page::takeKey());
+}
+
+// A key ends the sleep.
+void WebMachine::idle(std::int64_t ticks) {
+    if (ticks > 0) sleepTicks(ticks, true);
+}
+
+// One sleep to the n-th tick boundary; keys typed meanwhile wait in the page's queue.
+void WebMachine::waitTicks(std::int64_t n) {
+    sleepTicks(n, false);
+}
+
+void WebMachine::sleepTicks(std::int64_t changes, bool wakeOnKey) {
+    page::sleepUntil(tickBoundaryAfter(page::clockSeconds(), changes) + pastBoundarySeconds,
+                     wakeOnKey);
+}
+
+// The page gets the screen in one copy.
+void WebMachine::show(const ScreenModel& screen) {
+    std::size_t at = 0;
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            cells_[at++] = cell.ch;
+            cells_[at++] = cell.attr;
+        }
+    }
+    page::show(cells_.data(), screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible());
+}
+
+}  // namespace triovang
