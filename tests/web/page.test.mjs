@@ -7,10 +7,11 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
     assertNoErrors, gameShown, launchBrowser, menuShown, openGame, pageUnderTest, playToCapture,
-    pressCharacter, readGame, screen, serveSite, showsText, siteFolder, titleShown, toMenu, waitForScreen,
+    pressCharacter, readGame, screen, serveSite, sharedBrowser, showsText, siteFolder, titleShown, toMenu,
+    waitForScreen,
 } from './support.mjs';
 
 // The page still answers its scripts, within a second.
@@ -20,16 +21,7 @@ async function answers(page) {
     assert.equal(await Promise.race([answer, late]), 'here', 'the page answers');
 }
 
-let browser;
-let site;
-before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+const shared = sharedBrowser();
 
 describe('a page that cannot start at once', () => {
     const cases = [
@@ -61,9 +53,9 @@ describe('a page that cannot start at once', () => {
     for (const c of cases) {
         test(c.name, async () => {
             const own = c.touch ? await launchBrowser({ hasTouch: true, isMobile: true, viewport: c.viewport }) : null;
-            const context = own?.context ?? browser.context;
+            const context = own?.context ?? shared.browser.context;
             try {
-                const { page, errors } = await openGame(context, site.url, {
+                const { page, errors } = await openGame(context, shared.site.url, {
                     viewport: c.viewport,
                     initScript: { content: `(${pageUnderTest})(${!!c.hidden}, ${!!c.hideWhenStorageOpens})` },
                 });
@@ -88,7 +80,7 @@ describe('a page that cannot start at once', () => {
     }
 
     test('keys typed while the page is hidden are dropped', async () => {
-        const { page, errors } = await openGame(browser.context, site.url, {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
             initScript: { content: `(${pageUnderTest})(false, false)` },
         });
         await toMenu(page);
@@ -118,7 +110,7 @@ describe('keys with Ctrl, Alt and Meta', () => {
     }
 
     test('the browser keeps its shortcuts; the game beeps at every key it refuses', async () => {
-        const { page, errors } = await openGame(browser.context, site.url, {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
             initScript: { content: `(${pageUnderTest})(false, false)` },
         });
         await toMenu(page);
@@ -141,7 +133,7 @@ describe('keys with Ctrl, Alt and Meta', () => {
     });
 
     test('the key queue holds 15 keys: of a burst typed while a capture waits, 15 are refused', async () => {
-        const { page, errors } = await openGame(browser.context, site.url, {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
             initScript: { content: `(${pageUnderTest})(false, false)` },
         });
         await toMenu(page);
@@ -164,7 +156,7 @@ describe('keys with Ctrl, Alt and Meta', () => {
     });
 
     test('Ctrl+[ is Esc; after the end a modifier alone starts nothing, a key does', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         await page.keyboard.press('Control+BracketLeft');
         await page.waitForFunction(() => window.triovang.state() === 'ended');
@@ -212,7 +204,7 @@ describe('a word instead of a black page', () => {
                 const page = await own.context.newPage();
                 if (c.initScript) await page.addInitScript(c.initScript);
                 await c.route?.(page);
-                await page.goto(c.url?.() ?? site.url);
+                await page.goto(c.url?.() ?? shared.site.url);
                 await page.waitForTimeout(1500);
                 await c.check(page);
             } finally {
@@ -280,7 +272,7 @@ test('a new build replaces the old one\'s cache once no page of the old one is o
 });
 
 test('a phone can put the page on its home screen: a manifest with icons, full screen, sideways', async () => {
-    const { page } = await openGame(browser.context, site.url);
+    const { page } = await openGame(shared.browser.context, shared.site.url);
     const manifest = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="manifest"]');
         const response = await fetch(link.href);
@@ -302,7 +294,7 @@ test('a phone can put the page on its home screen: a manifest with icons, full s
 });
 
 test('a screen reader is given the text of the screen, in a game the count and score', async () => {
-    const { page, errors } = await openGame(browser.context, site.url);
+    const { page, errors } = await openGame(shared.browser.context, shared.site.url);
     await toMenu(page);
     const reader = page.locator('#reader');
     await page.waitForFunction(() => document.getElementById('reader').textContent.includes('HOOFDMENU'));

@@ -2,28 +2,19 @@
 // instructions, the score table, the window at three sizes and too small, a
 // hidden page that pauses, and the end of the program with its restart.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, menuShown, openGame, pageUnderTest, screen, serveSite,
+    assertNoErrors, keepScreenshot, menuShown, openGame, pageUnderTest, screen, sharedBrowser,
     showsText, textAt, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
 
 const header = '   * *   * * *     * *   * *     * *   * * *   * *   *     *   * * *     * * *  ';
 
-let browser;
-let site;
-before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+const shared = sharedBrowser();
 
 describe('the screens', () => {
     test('the title screen: starry header, banner, prompts, in their colours', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         const shot = await waitForScreen(page, titleShown, 'the title screen');
         assert.equal(await page.evaluate(() => window.triovang.state()), 'running');
         assert.equal(shot.rows.length, 25);
@@ -41,7 +32,7 @@ describe('the screens', () => {
     });
 
     test('the main menu stays as it is on a refused key, then opens the instructions', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         const menu = await toMenu(page);
         assert.equal(textAt(menu, 14, 30, 18), '1. Triovang spelen');
         await keepScreenshot(page, 'menu');
@@ -64,7 +55,7 @@ describe('the screens', () => {
     });
 
     test('the score table shows the delivered scores', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await toMenu(page);
         await page.keyboard.press('3');
         const table = await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score table');
@@ -81,7 +72,7 @@ describe('the screens', () => {
     });
 
     test('the page at three window sizes fills the window with 8:16 cells; too small shows the notice', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         for (const [width, height] of [[640, 400], [1024, 768], [1920, 1080]]) {
             await page.setViewportSize({ width, height });
@@ -108,7 +99,7 @@ describe('the screens', () => {
     });
 
     test('the light shade is striped evenly on whole device pixels at a scale that is not whole', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         // Three cells of 21 x 42 side by side, as at 1920 x 1080: every lit dot as wide
         // and as high as every other, and the dots as far apart across the cells' edges.
@@ -156,7 +147,7 @@ describe('the screens', () => {
     });
 
     test('a hidden page pauses the program; shown again, it goes on where it was', async () => {
-        const { page, errors } = await openGame(browser.context, site.url, {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
             initScript: { content: `(${pageUnderTest})(false, false)` },
         });
         await toMenu(page);
@@ -175,7 +166,7 @@ describe('the screens', () => {
     });
 
     test('Esc on the title ends the program: a cleared screen, a line to start again', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => window.triovang.state() === 'ended');

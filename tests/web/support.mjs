@@ -7,6 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
 import { createSiteServer } from '../../scripts/web/site-server.mjs';
@@ -33,6 +34,21 @@ export async function launchBrowser(options = {}) {
             rmSync(profile, { recursive: true, force: true });
         },
     };
+}
+
+// One browser and the served site for the tests of a file (or of a describe block):
+// started before them, stopped after them. options: as for launchBrowser.
+export function sharedBrowser(options = {}) {
+    const shared = { browser: null, site: null };
+    before(async () => {
+        shared.site = await serveSite();
+        shared.browser = await launchBrowser(options);
+    });
+    after(async () => {
+        await shared.browser?.close();
+        await shared.site?.close();
+    });
+    return shared;
 }
 
 // The score file of six places (name, score), as the program stores it.

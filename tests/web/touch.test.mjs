@@ -3,11 +3,11 @@
 // touch, the name typed through the device's keyboard and kept over a reload;
 // a held arrow that repeats; a swipe that leaves the page where it is.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
     assertNoErrors, gameShown, keepScreenshot, launchBrowser, lowTable, menuShown, openGame,
-    phoneSideways, phoneUpright, playFullGame, playToCapture, readGame, screen, serveSite, showsText,
-    titleShown, waitForScreen,
+    phoneSideways, phoneUpright, playFullGame, playToCapture, readGame, screen, serveSite, sharedBrowser,
+    showsText, titleShown, waitForScreen,
 } from './support.mjs';
 
 const keyNames = ['Omhoog', 'Omlaag', 'Links', 'Rechts', 'Esc', 'Spatie', '1', '2', '3', '9', 'Enter'];
@@ -38,19 +38,10 @@ const overlaps = (a, b) =>
 
 for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSideways]]) {
     describe(`a phone held ${held}`, () => {
-        let browser;
-        let site;
-        before(async () => {
-            site = await serveSite();
-            browser = await launchBrowser(device);
-        });
-        after(async () => {
-            await browser?.close();
-            await site?.close();
-        });
+        const shared = sharedBrowser(device);
 
         test('the screen legible, the keys beside or under it, at least 44 px, never over it', async () => {
-            const { page, errors } = await openGame(browser.context, site.url);
+            const { page, errors } = await openGame(shared.browser.context, shared.site.url);
             await waitForScreen(page, titleShown, 'the title screen');
             const screenBox = await page.locator('canvas').boundingBox();
             const { width, height } = device.viewport;
@@ -74,7 +65,7 @@ for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSidew
         });
 
         test('a tap on a key is one key; a held arrow repeats; a swipe stays on the page', async () => {
-            const { page, errors } = await openGame(browser.context, site.url);
+            const { page, errors } = await openGame(shared.browser.context, shared.site.url);
             await waitForScreen(page, titleShown, 'the title screen');
             await button(page, 'Spatie').tap();
             await waitForScreen(page, menuShown, 'the menu');
