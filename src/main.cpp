@@ -1,4 +1,5 @@
-// Wires the terminal console and the speaker to the program, after the command line.
+// Wires the terminal console, the speaker and the working directory's files to the
+// program, after the command line.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "console/sdl/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
+#include "scores/posix/PosixFileLayer.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
@@ -42,8 +44,9 @@ int main(int argc, char** argv) {
     if (line.action != triovang::CommandAction::play) return answerCommandLine(line);
     try {
         triovang::ProgramState state;
+        triovang::PosixFileLayer files;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, state);
+        triovang::runProgram(console, files, state);
     } catch (const triovang::ProgramEnded&) {
         return 0;
     } catch (const std::exception& failure) {

@@ -15,9 +15,8 @@ int main() {
     triovang::BrowserFileLayer files;
     try {
         triovang::ProgramState state;
-        state.scores.files = &files;
         triovang::WebConsole console(std::make_unique<triovang::WebToneOutput>());
-        triovang::runProgram(console, state);
+        triovang::runProgram(console, files, state);
     } catch (const triovang::ProgramEnded&) {
         triovang::page::ended();
         return 0;

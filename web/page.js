@@ -68,8 +68,7 @@ const bridge = {
         state = 'ended';
         showRestartLine();
     },
-    openScores: (FS) => storage.open(FS),
-    saveScores: (FS) => storage.save(FS),
+    scores: storage,
 };
 
 window.triovang = Object.freeze({
@@ -77,10 +76,11 @@ window.triovang = Object.freeze({
     state: () => state,
 });
 
-// The program calls the page by these names; a page that lacks one must not start it.
+// The program calls the page by these names (and the score storage's on its part,
+// bridge.scores); a page that lacks one must not start it.
 function checkBridge() {
     const missing = bridgeCalls.filter((name) => typeof bridge[name] !== 'function');
-    const unknown = Object.keys(bridge).filter((name) => !bridgeCalls.includes(name));
+    const unknown = Object.keys(bridge).filter((name) => name !== 'scores' && !bridgeCalls.includes(name));
     if (missing.length > 0 || unknown.length > 0) {
         throw new Error(`page calls do not match the program: ${[...missing, ...unknown].join(', ')}`);
     }

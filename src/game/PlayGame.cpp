@@ -9,7 +9,7 @@
 
 namespace triovang {
 
-void playGame(Console& console, ProgramState& state) {
+void playGame(Console& console, FileLayer& files, ProgramState& state) {
     GameState& game = state.game;
     game.playerScore[1] = 0;
     game.playerScore[2] = 0;
@@ -18,7 +18,7 @@ void playGame(Console& console, ProgramState& state) {
     bool aborted = runPlayLoop(console, game);
     if (!aborted) {
         showGameOver(console);
-        updateHighScores(console, state);
+        updateHighScores(console, files, state);
     }
 }
 

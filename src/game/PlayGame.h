@@ -5,8 +5,9 @@
 namespace triovang {
 
 class Console;
+class FileLayer;
 struct ProgramState;
 
-void playGame(Console& console, ProgramState& state);
+void playGame(Console& console, FileLayer& files, ProgramState& state);
 
 }  // namespace triovang

@@ -16,6 +16,11 @@ namespace triovang {
 using FileHandle = int;
 constexpr FileHandle noFile = -1;
 
+// How long a save waits for another program's save to let go of the file.
+constexpr int lockWaitMilliseconds = 5000;
+// The code of a save that waited that long: the file is not ready for it.
+constexpr ErrorCode lockWaitCode = errorCodes::driveNotReady;
+
 enum class OpenMode { readOnly, readWrite };
 
 // What a save must know of the file it replaces.
@@ -34,6 +39,11 @@ class FileLayer {
     // Opens an existing regular file (after following links) without waiting for it;
     // never creates it and never cuts it short. Anything else fails with 51.
     virtual ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) = 0;
+    // Opens the file for reading and writing as open does and holds the save's lock on it
+    // until it is closed: the file that path names once no other save holds it, after a
+    // wait of at most lockWaitMilliseconds (else lockWaitCode). Where the file system has no
+    // locks the file is opened all the same.
+    virtual ErrorCode openLocked(const std::string& path, FileHandle& file) = 0;
     virtual ErrorCode close(FileHandle file) = 0;
     virtual ErrorCode status(FileHandle file, FileStatus& status) = 0;
     // Fills buffer from offset on; bytesRead is smaller only at the end of the file.
@@ -45,6 +55,11 @@ class FileLayer {
     // empty), else named namePrefix followed by six characters no file has yet.
     virtual ErrorCode createTemporary(const std::string& directory, const std::string& namePrefix,
                                       FileHandle& file, std::string& path) = 0;
+    // As createTemporary, but always with a name: for where a file made without one cannot
+    // be given one.
+    virtual ErrorCode createNamedTemporary(const std::string& directory,
+                                           const std::string& namePrefix, FileHandle& file,
+                                           std::string& path) = 0;
     // Gives a file made without a name the name pathPrefix followed by six new characters.
     virtual ErrorCode linkTemporary(FileHandle file, const std::string& pathPrefix,
                                     std::string& path) = 0;

@@ -12,12 +12,21 @@ ErrorCode OpenFile::open(const std::string& path, OpenMode mode) {
     return code;
 }
 
+ErrorCode OpenFile::openLocked(const std::string& path) {
+    close();
+    FileHandle handle = noFile;
+    ErrorCode code = files_.openLocked(path, handle);
+    if (code == errorCodes::none) handle_ = handle;
+    return code;
+}
+
 ErrorCode OpenFile::createTemporary(const std::string& directory, const std::string& namePrefix,
-                                    std::string& path) {
+                                    bool named, std::string& path) {
     close();
     FileHandle handle = noFile;
     std::string created;
-    ErrorCode code = files_.createTemporary(directory, namePrefix, handle, created);
+    ErrorCode code = named ? files_.createNamedTemporary(directory, namePrefix, handle, created)
+                           : files_.createTemporary(directory, namePrefix, handle, created);
     if (code != errorCodes::none) return code;
     handle_ = handle;
     path = created;

@@ -19,8 +19,11 @@ class OpenFile {
     bool isOpen() const { return handle_ != noFile; }
 
     ErrorCode open(const std::string& path, OpenMode mode);
+    // Open for reading and writing, with the save's lock until the file is closed.
+    ErrorCode openLocked(const std::string& path);
+    // A new file, without a name where the system allows unless named is asked for.
     ErrorCode createTemporary(const std::string& directory, const std::string& namePrefix,
-                              std::string& path);
+                              bool named, std::string& path);
     // Closing a file that is not open does nothing and is no error.
     ErrorCode close();
 
@@ -50,8 +53,8 @@ class TemporaryFile {
     OpenFile& file() { return file_; }
     bool hasName() const { return !path_.empty(); }
 
-    ErrorCode create(const std::string& directory, const std::string& namePrefix) {
-        return file_.createTemporary(directory, namePrefix, path_);
+    ErrorCode create(const std::string& directory, const std::string& namePrefix, bool named) {
+        return file_.createTemporary(directory, namePrefix, named, path_);
     }
     // Gives a file without a name one; a named file keeps its own.
     ErrorCode name(const std::string& pathPrefix);

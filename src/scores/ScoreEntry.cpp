@@ -1,7 +1,9 @@
 #include "scores/ScoreEntry.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
@@ -24,16 +26,19 @@ bool isNewEntry(const ScorePlace& place) {
     return place.name == newEntryMarker;
 }
 
-// Every score of the game that beats place 6 takes that place.
+// A score that beats place 6 takes that place.
+bool enterScore(ScoreTable& table, const ScorePlace& entry) {
+    if (!(table.place(scorePlaces).score < entry.score)) return false;
+    table.place(scorePlaces) = entry;
+    sortScoreTable(table);
+    return true;
+}
+
 bool enterQualifyingScores(const ProgramState& game, ScoreTable& table) {
     bool qualifies = false;
     for (int i = 1; i <= game.playerCount; ++i) {
         const std::int32_t score = game.game.playerScore[static_cast<std::size_t>(i)];
-        if (table.place(scorePlaces).score < score) {
-            qualifies = true;
-            table.place(scorePlaces) = ScorePlace{std::string(newEntryMarker), score};
-            sortScoreTable(table);
-        }
+        if (enterScore(table, ScorePlace{std::string(newEntryMarker), score})) qualifies = true;
     }
     return qualifies;
 }
@@ -48,7 +53,21 @@ void drawEntryTable(Console& console, const ScoreTable& table) {
     }
 }
 
-void typeNewNames(Console& console, ScoreTable& table) {
+// The typed names go to the table's new entries, top to bottom, each to one of its score.
+void nameNewEntries(ScoreTable& table, std::vector<ScorePlace> typed) {
+    for (ScorePlace& place : table.places) {
+        if (!isNewEntry(place)) continue;
+        auto entry = std::find_if(typed.begin(), typed.end(),
+                                  [&](const ScorePlace& t) { return t.score == place.score; });
+        if (entry == typed.end()) continue;
+        place.name = entry->name;
+        typed.erase(entry);
+    }
+}
+
+// Returns the new entries with their names, best first.
+std::vector<ScorePlace> typeNewNames(Console& console, ScoreTable& table) {
+    std::vector<ScorePlace> entries;
     for (int p = 1; p <= scorePlaces; ++p) {
         ScorePlace& place = table.place(p);
         if (!isNewEntry(place)) continue;
@@ -58,7 +77,9 @@ void typeNewNames(Console& console, ScoreTable& table) {
         KeyCode exitKey = 0;
         editField(console, static_cast<std::int16_t>(scoreRowOf(p)), scoreNameColumn,
                   scoreNameLength, place.name, exitKey, nameExitMask);
+        entries.push_back(place);
     }
+    return entries;
 }
 
 }  // namespace
@@ -73,19 +94,30 @@ void sortScoreTable(ScoreTable& table) {
     }
 }
 
-void updateHighScores(Console& console, ProgramState& state) {
+void updateHighScores(Console& console, FileLayer& files, ProgramState& state) {
     ScoreState& scores = state.scores;
     drawStarfieldHeader(console);
-    loadScores(scores, state.errors);
+    loadScores(files, scores, state.errors);
     if (scores.scoreFileStatus != errorCodes::none) {
         showDiskErrorBox(console, scores.scoreFileStatus);
         return;
     }
-    if (enterQualifyingScores(state, scores.table)) {
+    const bool qualifies = enterQualifyingScores(state, scores.table);
+    std::vector<ScorePlace> typed;
+    if (qualifies) {
         drawEntryTable(console, scores.table);
-        typeNewNames(console, scores.table);
+        typed = typeNewNames(console, scores.table);
     }
-    saveScores(scores, state.errors);
+    // Another game may have saved since the load: the table saved is the one stored then,
+    // with this game's scores put in again and named as typed.
+    saveUpdatedScores(
+        files, scores,
+        [&](ScoreTable& stored) {
+            if (!qualifies) return;
+            enterQualifyingScores(state, stored);
+            nameNewEntries(stored, typed);
+        },
+        state.errors);
     if (state.errors.lastError != errorCodes::none) {
         scores.scoreFileStatus = state.errors.lastError;
         showDiskErrorBox(console, scores.scoreFileStatus);

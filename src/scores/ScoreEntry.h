@@ -10,12 +10,13 @@
 namespace triovang {
 
 class Console;
+class FileLayer;
 struct ProgramState;
 
 // The name of a place whose name has not been typed yet.
 constexpr std::string_view newEntryMarker = "---------------";
 
-void updateHighScores(Console& console, ProgramState& state);
+void updateHighScores(Console& console, FileLayer& files, ProgramState& state);
 
 // Highest score first; the exchange order decides where equal scores end up.
 void sortScoreTable(ScoreTable& table);

@@ -1,10 +1,10 @@
 #include "scores/ScoreFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "scores/FilePath.h"
 #include "scores/OpenFile.h"
-#include "scores/PosixFileLayer.h"
 #include "scores/ScoreRecord.h"
 
 namespace triovang {
@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* scoreFileName = "TRIOVANG.HS";
 constexpr const char* temporaryNameSeparator = ".";
-
-FileLayer& layerOf(const ScoreState& scores, PosixFileLayer& system) {
-    return scores.files != nullptr ? *scores.files : system;
-}
 
 // The load only reads, so a file that may not be written is read all the same.
 ErrorCode openForRandomAccess(OpenFile& file, const std::string& path) {
@@ -61,11 +57,20 @@ bool hasOtherNames(const Save& save) {
     return save.status.linkCount > 1;
 }
 
+// The disk or the player's quota has no room for a new file, while the old one's blocks can
+// still take the records: the save goes in place.
+ErrorCode inPlaceIfNoRoom(Save& save, ErrorCode code) {
+    if (code != errorCodes::mediaError) return code;
+    save.temporary.discard();
+    save.inPlace = true;
+    return errorCodes::none;
+}
+
 // Beside the target, so that it can take its place in one step; where no file may be
 // created there, the save goes in place.
-ErrorCode createTemporary(Save& save) {
-    ErrorCode code = save.temporary.create(save.targetDirectory(), save.temporaryPrefix());
-    if (code != errorCodes::accessDenied) return code;
+ErrorCode createTemporary(Save& save, bool named) {
+    ErrorCode code = save.temporary.create(save.targetDirectory(), save.temporaryPrefix(), named);
+    if (code != errorCodes::accessDenied) return inPlaceIfNoRoom(save, code);
     save.inPlace = true;
     return errorCodes::none;
 }
@@ -86,9 +91,41 @@ ErrorCode copyTail(Save& save) {
     return ifOpen(file, [&] { return file.copyTailFrom(save.scoreFile, scoreFileSize); });
 }
 
-// A name only now that the data are on the disk, so a save cut short leaves nothing behind.
-ErrorCode nameTemporary(Save& save) {
-    return save.temporary.name(save.targetDirectory() + "/" + save.temporaryPrefix());
+// The new file with the new records and the old tail, on the disk.
+void writeTemporary(Save& save, const std::vector<std::uint8_t>& records, ErrorState& errors,
+                    bool named) {
+    OpenFile& temporary = save.temporary.file();
+    runStep(errors, [&] { return createTemporary(save, named); });
+    runStep(errors, [&] { return keepOwnerAndMode(save); });
+    runStep(errors, [&] {
+        return inPlaceIfNoRoom(save,
+                               ifOpen(temporary, [&] { return temporary.writeAll(records); }));
+    });
+    runStep(errors, [&] { return inPlaceIfNoRoom(save, copyTail(save)); });
+    runStep(errors, [&] {
+        return inPlaceIfNoRoom(save, ifOpen(temporary, [&] { return temporary.flushToDisk(); }));
+    });
+}
+
+// Without /proc and without the privilege to link it directly, a file made without a name
+// cannot get one on older kernels.
+bool cannotBeNamed(ErrorCode code) {
+    return code == errorCodes::fileNotFound || code == errorCodes::accessDenied;
+}
+
+// A name only now that the data are on the disk, so a save cut short leaves nothing behind;
+// where the system cannot name the file, the new file is written again under a name.
+void nameTemporary(Save& save, const std::vector<std::uint8_t>& records, ErrorState& errors) {
+    if (save.inPlace || errors.lastError != errorCodes::none) return;
+    const bool unnamed = !save.temporary.hasName();
+    ErrorCode code = inPlaceIfNoRoom(
+        save, save.temporary.name(save.targetDirectory() + "/" + save.temporaryPrefix()));
+    if (unnamed && cannotBeNamed(code)) {
+        save.temporary.discard();
+        writeTemporary(save, records, errors, true);
+        return;
+    }
+    recordError(errors, code);
 }
 
 ErrorCode replaceScoreFile(Save& save) {
@@ -121,16 +158,76 @@ void saveInPlace(Save& save, const std::vector<std::uint8_t>& records, ErrorStat
     runStep(errors, [&] { return save.scoreFile.close(); });
 }
 
+// The six places as the locked file holds them now; bytes it does not have read as zeros.
+ErrorCode readStoredTable(OpenFile& file, ScoreTable& table) {
+    std::vector<std::uint8_t> bytes(scoreFileSize, 0);
+    std::size_t bytesRead = 0;
+    ErrorCode code = file.readAt(0, bytes, bytesRead);
+    if (code != errorCodes::none) return code;
+    for (int r = 1; r <= scorePlaces; ++r) {
+        ScoreRecord record{};
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(r)), scoreRecordSize,
+                    record.begin());
+        table.place(r) = placeOfRecord(record);
+    }
+    return errorCodes::none;
+}
+
+// The save: under the file's lock, the table it holds is read, update makes the new table
+// from it, and that table is written.
+void saveUpdatedTable(FileLayer& files, const std::string& directory, const TableUpdate& update,
+                      ErrorState& errors) {
+    const std::string path = scoreFilePath(directory);
+    Save save{files};
+    save.target = path;
+    ScoreTable table;
+
+    errors.lastError = errorCodes::none;
+    runStep(errors, [&] { return save.scoreFile.openLocked(path); });
+    runStep(errors, [&] {
+        return ifOpen(save.scoreFile, [&] { return save.scoreFile.status(save.status); });
+    });
+    runStep(errors, [&] {
+        return ifOpen(save.scoreFile, [&] { return save.files.resolveLinks(path, save.target); });
+    });
+    runStep(errors, [&] {
+        return ifOpen(save.scoreFile, [&] { return readStoredTable(save.scoreFile, table); });
+    });
+    // Nothing is written unless the file, its kind, its place and its table are known.
+    if (errors.lastError != errorCodes::none) {
+        runStep(errors, [&] { return save.scoreFile.close(); });
+        return;
+    }
+    update(table);
+    const std::vector<std::uint8_t> records = tableBytes(table);
+    save.inPlace = hasOtherNames(save);
+    if (!save.inPlace) writeTemporary(save, records, errors, false);
+    nameTemporary(save, records, errors);
+    if (save.inPlace) {
+        saveInPlace(save, records, errors);
+        return;
+    }
+    runStep(errors, [&] { return save.temporary.file().close(); });
+    // Only a file written in full and on the disk takes the old one's place.
+    const bool complete = errors.lastError == errorCodes::none && save.temporary.hasName();
+    runStep(errors, [&] { return complete ? replaceScoreFile(save) : errorCodes::none; });
+    if (save.replaced) {
+        finishReplacedSave(save);
+        return;
+    }
+    runStep(errors, [&] { return removeLeftover(save); });
+    runStep(errors, [&] { return save.scoreFile.close(); });
+}
+
 }  // namespace
 
 std::string scoreFilePath(const std::string& directory) {
     return directory.empty() ? scoreFileName : directory + "/" + scoreFileName;
 }
 
-void loadScores(ScoreState& scores, ErrorState& errors) {
-    PosixFileLayer system;
+void loadScores(FileLayer& files, ScoreState& scores, ErrorState& errors) {
     const std::string path = scoreFilePath(scores.directory);
-    OpenFile file{layerOf(scores, system)};
+    OpenFile file{files};
 
     scores.scoreFileStatus = errorCodes::none;
     errors.lastError = errorCodes::none;
@@ -150,50 +247,20 @@ void loadScores(ScoreState& scores, ErrorState& errors) {
     runStep(errors, [&] { return file.close(); });
 }
 
-void saveScores(const ScoreState& scores, ErrorState& errors) {
-    PosixFileLayer system;
-    const std::string path = scoreFilePath(scores.directory);
-    const std::vector<std::uint8_t> records = tableBytes(scores.table);
-    Save save{layerOf(scores, system)};
-    save.target = path;
+void saveScores(FileLayer& files, const ScoreState& scores, ErrorState& errors) {
+    saveUpdatedTable(
+        files, scores.directory, [&](ScoreTable& table) { table = scores.table; }, errors);
+}
 
-    errors.lastError = errorCodes::none;
-    runStep(errors, [&] { return save.scoreFile.open(path, OpenMode::readWrite); });
-    runStep(errors, [&] {
-        return ifOpen(save.scoreFile, [&] { return save.scoreFile.status(save.status); });
-    });
-    runStep(errors, [&] {
-        return ifOpen(save.scoreFile, [&] { return save.files.resolveLinks(path, save.target); });
-    });
-    // Nothing is written unless the file, its kind and its place are known.
-    if (errors.lastError != errorCodes::none) {
-        runStep(errors, [&] { return save.scoreFile.close(); });
-        return;
-    }
-    save.inPlace = hasOtherNames(save);
-    runStep(errors, [&] { return save.inPlace ? errorCodes::none : createTemporary(save); });
-    runStep(errors, [&] { return keepOwnerAndMode(save); });
-    if (save.inPlace) {
-        saveInPlace(save, records, errors);
-        return;
-    }
-    OpenFile& temporary = save.temporary.file();
-    runStep(errors, [&] { return ifOpen(temporary, [&] { return temporary.writeAll(records); }); });
-    runStep(errors, [&] { return copyTail(save); });
-    runStep(errors, [&] { return ifOpen(temporary, [&] { return temporary.flushToDisk(); }); });
-    runStep(errors, [&] {
-        return errors.lastError == errorCodes::none ? nameTemporary(save) : errorCodes::none;
-    });
-    runStep(errors, [&] { return temporary.close(); });
-    // Only a file written in full and on the disk takes the old one's place.
-    const bool complete = errors.lastError == errorCodes::none && save.temporary.hasName();
-    runStep(errors, [&] { return complete ? replaceScoreFile(save) : errorCodes::none; });
-    if (save.replaced) {
-        finishReplacedSave(save);
-        return;
-    }
-    runStep(errors, [&] { return removeLeftover(save); });
-    runStep(errors, [&] { return save.scoreFile.close(); });
+void saveUpdatedScores(FileLayer& files, ScoreState& scores, const TableUpdate& update,
+                       ErrorState& errors) {
+    saveUpdatedTable(
+        files, scores.directory,
+        [&](ScoreTable& table) {
+            update(table);
+            scores.table = table;
+        },
+        errors);
 }
 
 }  // namespace triovang

@@ -19,8 +19,8 @@ namespace {
 
 constexpr double startupPassSeconds = 0.3;
 
-void showHighScores(Console& console, ProgramState& state) {
-    loadScores(state.scores, state.errors);
+void showHighScores(Console& console, FileLayer& files, ProgramState& state) {
+    loadScores(files, state.scores, state.errors);
     if (state.scores.scoreFileStatus == 0) {
         showScoreTable(console, state.scores.table);
     } else {
@@ -43,17 +43,17 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, ProgramState& state) {
+void runProgram(Console& console, FileLayer& files, ProgramState& state) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, state);
+    runMainLoop(console, files, state);
 }
 
-void runMenuChoice(Console& console, ProgramState& state) {
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -61,18 +61,18 @@ void runMenuChoice(Console& console, ProgramState& state) {
             showInstructions(console);
             break;
         case MenuChoice::highScores:
-            showHighScores(console, state);
+            showHighScores(console, files, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, state);
+            playGame(console, files, state);
             break;
     }
 }
 
-void runMainLoop(Console& console, ProgramState& state) {
+void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, state);
+        runMenuChoice(console, files, state);
     }
 }
 

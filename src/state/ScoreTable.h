@@ -1,6 +1,6 @@
 // The ScoreTable: six places, place 1 the best, each a 15-character name and a
 // signed 32-bit score; scoreFileStatus, the code of the last load or failed
-// save; and where the score file lives and which file layer reaches it.
+// save; and where the score file lives.
 #pragma once
 
 #include <array>
@@ -10,8 +10,6 @@
 #include "errors/ErrorCodes.h"
 
 namespace triovang {
-
-class FileLayer;
 
 constexpr int scorePlaces = 6;
 constexpr int scoreNameLength = 15;
@@ -33,8 +31,6 @@ struct ScoreState {
     ErrorCode scoreFileStatus = errorCodes::none;
     // The directory of "TRIOVANG.HS"; empty for the working directory.
     std::string directory;
-    // The file operations; null for the operating system's.
-    FileLayer* files = nullptr;
 };
 
 }  // namespace triovang

@@ -17,7 +17,7 @@ from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_
 AFTER_TITLE = 0.6
 # "Just before": the title must follow the Esc within this time.
 JUST_BEFORE = 0.3
-TRIES = 6
+TRIES = 10
 
 
 def title_shown(grid):
@@ -27,8 +27,8 @@ def title_shown(grid):
 def esc_during_pause(session, delay):
     """Types Esc `delay` seconds after the program started; returns how long
     before the title it came, or None when the title was already there."""
-    started = time.monotonic()
     session.pid()
+    started = time.monotonic()
     time.sleep(max(0.0, started + delay - time.monotonic()))
     if title_shown(session.grid()):
         return None
@@ -61,18 +61,21 @@ def esc_at(delay):
 
 def esc_just_before_title(program, data_dir):
     """The start-up pause lasts differently from run to run: each try aims a little
-    before the title time of the try before it."""
-    aim = 0.4
+    before the earliest title time seen so far."""
+    aim, earliest = 0.4, float("inf")
     for _ in range(TRIES):
         with Session(program, delivered_scores(data_dir)) as session:
+            session.pid()
             started = time.monotonic()
             before = esc_during_pause(session, aim)
             title_at = time.monotonic() - started
+            print(f"  try: Esc aimed at {aim:.2f} s, title at {title_at:.2f} s, before {before}")
             if before is not None and before <= JUST_BEFORE:
                 print(f"  ok: Esc came {before:.2f} s before the title ({title_at:.2f} s in)")
                 title_stays(session, "Esc just before the title")
                 return
-            aim = max(0.0, title_at - JUST_BEFORE / 2)
+            earliest = min(earliest, title_at)
+            aim = max(0.0, earliest - JUST_BEFORE / 2)
             session.close()
     raise Failure(f"no Esc of {TRIES} tries came within {JUST_BEFORE} s before the title")
 

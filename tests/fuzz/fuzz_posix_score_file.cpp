@@ -166,16 +166,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failingCall != 0) layer.failures[failingCall] = failureCode;
     ScoreState scores;
     scores.directory = play.string();
-    scores.files = &layer;
     ErrorState errors;
-    loadScores(scores, errors);
+    loadScores(layer, scores, errors);
     bool saved = false;
     if (scores.scoreFileStatus != 0) {
         // Only the existence test decides the load's status.
         check(failingCall <= 2 && scores.scoreFileStatus == failureCode);
     } else {
         scores.table.place(6).score ^= 1;
-        saveScores(scores, errors);
+        saveScores(layer, scores, errors);
         saved = true;
     }
 

@@ -33,6 +33,10 @@ class MemoryFiles : public FileLayer {
         if (!files.count(path)) return errorCodes::fileNotFound;
         return handleFor(path, file);
     }
+    // One program alone: the lock is always free.
+    ErrorCode openLocked(const std::string& path, FileHandle& file) override {
+        return open(path, OpenMode::readWrite, file);
+    }
     // Closing releases the handle even when it fails; a file without a name goes with it.
     ErrorCode close(FileHandle file) override {
         auto handle = handles_.find(file);
@@ -75,6 +79,16 @@ class MemoryFiles : public FileLayer {
         const std::string key = unnamed + std::to_string(next_);
         files[key] = {};
         return handleFor(key, file);
+    }
+    ErrorCode createNamedTemporary(const std::string& directory, const std::string& prefix,
+                                   FileHandle& file, std::string& path) override {
+        file = noFile;
+        path.clear();
+        if (fails()) return failCode;
+        const std::string named = directory + "/" + prefix + std::to_string(next_);
+        files[named] = {};
+        path = named;
+        return handleFor(named, file);
     }
     ErrorCode linkTemporary(FileHandle file, const std::string& prefix,
                             std::string& path) override {
@@ -150,9 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory.files[path] = old;
 
     ScoreState scores;
-    scores.files = &memory;
     ErrorState errors;
-    loadScores(scores, errors);
+    loadScores(memory, scores, errors);
     if (scores.scoreFileStatus != 0 || errors.lastError != 0) std::abort();
     for (int p = 1; p <= scorePlaces; ++p) {
         ScoreRecord record{};
@@ -167,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     scores.table.place(6).score ^= 1;
     memory.failAt = data[0] % 24;
-    saveScores(scores, errors);
+    saveScores(memory, scores, errors);
     const Bytes expected = savedFileBytes(scores.table, old);
     const Bytes& now = memory.files[path];
     if (now != old && now != expected) std::abort();

@@ -83,6 +83,8 @@ class ScoreEntryTest : public ::testing::Test {
     test::ScoreDirectory dir;
     test::WatchingConsole console;
     ProgramState state;
+    PosixFileLayer system;
+    FileLayer* files = &system;
     // The screen when the cursor first shows: the name field waiting for its first key.
     std::optional<ScreenModel> entryScreen;
     bool wasVisible = false;
@@ -105,14 +107,14 @@ class ScoreEntryTest : public ::testing::Test {
         console.setLabel("updateHighScores after a game of " + std::to_string(score));
         console.typeText(keys);
         console.pushKey("x", 10);
-        updateHighScores(console, state);
+        updateHighScores(console, *files, state);
     }
 
     std::vector<NamedScore> fileTable() {
         ScoreState loaded;
         loaded.directory = dir.path();
         ErrorState errors;
-        loadScores(loaded, errors);
+        loadScores(system, loaded, errors);
         return placesOf(loaded.table);
     }
 
@@ -148,7 +150,7 @@ TEST_F(ScoreEntryTest, AScoreThatDoesNotBeatPlaceSixIsNotEnteredButTheFileIsRewr
         const test::Bytes original = fileBytes(pqrstu);
         dir.write(original);
         test::FaultyFileLayer layer;
-        state.scores.files = &layer;
+        files = &layer;
         entryScreen.reset();
         finishGame(score, "abc");
         EXPECT_FALSE(entryScreen);
@@ -205,11 +207,10 @@ TEST_F(ScoreEntryTest, AFailingSaveShowsTheBoxForTheLastFailureAndKeepsTheOldFil
         test::FaultyFileLayer probe;
         ScoreState clean;
         clean.directory = dir.path();
-        clean.files = &probe;
         ErrorState errors;
-        loadScores(clean, errors);
+        loadScores(probe, clean, errors);
         const std::size_t loadCalls = probe.calls.size();
-        saveScores(clean, errors);
+        saveScores(probe, clean, errors);
         test::FaultyFileLayer layer;
         for (std::size_t i = 0; i < c.failingCalls.size(); ++i) {
             auto call = std::find(probe.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
@@ -217,7 +218,7 @@ TEST_F(ScoreEntryTest, AFailingSaveShowsTheBoxForTheLastFailureAndKeepsTheOldFil
             ASSERT_NE(call, probe.calls.end());
             layer.failures[static_cast<int>(call - probe.calls.begin()) + 1] = c.codes[i];
         }
-        state.scores.files = &layer;
+        files = &layer;
         finishGame(100, "Nina\r");
         EXPECT_EQ(state.scores.scoreFileStatus, c.codes.back());
         EXPECT_NE(screenRow(16).find(c.message), std::string::npos);

@@ -95,10 +95,11 @@ Outcome loadAndSaveInChild(const std::string& directory, bool asPlayer) {
         ScoreState scores;
         scores.directory = directory;
         ErrorState errors;
-        loadScores(scores, errors);
+        PosixFileLayer files;
+        loadScores(files, scores, errors);
         outcome.loadStatus = scores.scoreFileStatus;
         scores.table = newTable();
-        saveScores(scores, errors);
+        saveScores(files, scores, errors);
         outcome.saveError = errors.lastError;
         outcome.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -451,7 +452,8 @@ TEST(ScoreFileSafetyTest, ASaveRemovesOldLeftoversOfSavesCutShortAndNothingElse)
     scores.directory = dir.path();
     scores.table = newTable();
     ErrorState errors;
-    saveScores(scores, errors);
+    PosixFileLayer files;
+    saveScores(files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     std::vector<std::string> expected = kept;
     expected.push_back("TRIOVANG.HS");
@@ -471,13 +473,12 @@ TEST(ScoreFileSafetyTest, TheNewFileHasANameOnlyOnceItIsOnTheDisk) {
     scores.directory = dir.path();
     scores.table = newTable();
     test::FaultyFileLayer layer;
-    scores.files = &layer;
     std::vector<std::string> callsWithASecondName;
     layer.afterEach = [&](const std::string& call) {
         if (dir.entries().size() > 1) callsWithASecondName.push_back(call);
     };
     ErrorState errors;
-    saveScores(scores, errors);
+    saveScores(layer, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     if (!callsWithASecondName.empty() && callsWithASecondName.front() == "createTemporary") {
         GTEST_SKIP() << "this file system makes no files without a name";

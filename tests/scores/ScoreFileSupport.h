@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "scores/PosixFileLayer.h"
 #include "scores/ScoreFile.h"
+#include "scores/posix/PosixFileLayer.h"
 
 namespace triovang::test {
 
@@ -126,6 +126,15 @@ class FaultyFileLayer : public FileLayer {
             return code;
         });
     }
+    // The locked opening of a save counts as its opening for writing.
+    ErrorCode openLocked(const std::string& path, FileHandle& file) override {
+        return call("open write", [&] {
+            ErrorCode code = real_.openLocked(path, file);
+            if (code == errorCodes::none) open_.insert(file);
+            return code;
+        });
+    }
+    // A failed close has still released the descriptor (and with it a save's lock).
     ErrorCode close(FileHandle file) override {
         calls.push_back("close");
         const bool known = open_.erase(file) != 0;
@@ -149,6 +158,14 @@ class FaultyFileLayer : public FileLayer {
                               FileHandle& file, std::string& path) override {
         return call("createTemporary", [&] {
             ErrorCode code = real_.createTemporary(directory, prefix, file, path);
+            if (code == errorCodes::none) open_.insert(file);
+            return code;
+        });
+    }
+    ErrorCode createNamedTemporary(const std::string& directory, const std::string& prefix,
+                                   FileHandle& file, std::string& path) override {
+        return call("createNamedTemporary", [&] {
+            ErrorCode code = real_.createNamedTemporary(directory, prefix, file, path);
             if (code == errorCodes::none) open_.insert(file);
             return code;
         });

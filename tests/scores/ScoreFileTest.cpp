@@ -79,9 +79,11 @@ class ScoreFileTest : public ::testing::Test {
     ScoreState scores;
     ErrorState errors;
     test::FaultyFileLayer layer;
+    PosixFileLayer system;
+    FileLayer* files = &system;
 
     void SetUp() override { scores.directory = dir.path(); }
-    void useFaultyLayer() { scores.files = &layer; }
+    void useFaultyLayer() { files = &layer; }
 };
 
 TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
@@ -91,7 +93,7 @@ TEST_F(ScoreFileTest, LoadsTheByteExamplesOfACompleteFile) {
                          {"Laagste", INT32_MIN},
                          {"Duizend", 1000},
                          {"", 0}}));
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     expectTable(scores.table, {{padded("ABC"), 250},
@@ -113,18 +115,18 @@ TEST_F(ScoreFileTest, PlaceSixOfAWholeFileLoadsWithItsTopScoreByte) {
         ASSERT_EQ(file.size(), 114u);
         ASSERT_NE(file.back(), 0);
         dir.write(file);
-        loadScores(scores, errors);
+        loadScores(*files, scores, errors);
         EXPECT_EQ(errors.lastError, 0);
         EXPECT_EQ(scores.table.place(6).name, padded("Onder de nul"));
         EXPECT_EQ(scores.table.place(6).score, lowest);
-        saveScores(scores, errors);
+        saveScores(*files, scores, errors);
         EXPECT_EQ(dir.read(), file);
     }
 }
 
 TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     dir.write({});
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     for (int p = 1; p <= 6; ++p) {
@@ -135,7 +137,7 @@ TEST_F(ScoreFileTest, ShortFilesReadZeroBytesBehindTheirEndWithoutError) {
     Bytes hundred = fileBytes(sampleTable);
     hundred.resize(100);
     dir.write(hundred);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 0);
     for (int p = 1; p <= 5; ++p) {
@@ -155,8 +157,8 @@ TEST_F(ScoreFileTest, SavingWhatWasLoadedLeavesTheFileUnchanged) {
                                 {"---------------", 1}});
     ASSERT_EQ(original.size(), 114u);
     dir.write(original);
-    loadScores(scores, errors);
-    saveScores(scores, errors);
+    loadScores(*files, scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     EXPECT_EQ(dir.read(), original);
 }
@@ -166,9 +168,9 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
     Bytes withTail = fileBytes(sampleTable);
     withTail.insert(withTail.end(), extra.begin(), extra.end());
     dir.write(withTail);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     scores.table.place(6) = ScorePlace{"Nieuw", 30};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     Bytes expected = fileBytes({sampleTable[0],
                                 sampleTable[1],
@@ -180,8 +182,8 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
     EXPECT_EQ(dir.read(), expected);
 
     dir.write({'A', 'B'});
-    loadScores(scores, errors);
-    saveScores(scores, errors);
+    loadScores(*files, scores, errors);
+    saveScores(*files, scores, errors);
     Bytes grown = recordBytes(std::string("AB") + std::string(13, '\0'), 0);
     for (int r = 2; r <= 6; ++r) {
         Bytes empty = recordBytes(nulName, 0);
@@ -192,12 +194,12 @@ TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {
 
 TEST_F(ScoreFileTest, AMissingFileIsReportedAndNeverCreated) {
     scores.table = tableOf(sampleTable);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 53);
     EXPECT_EQ(errors.lastError, 53);
     expectTable(scores.table, sampleTable);
 
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 53);
     EXPECT_EQ(scores.scoreFileStatus, 53);
     EXPECT_TRUE(dir.entries().empty());
@@ -207,7 +209,7 @@ TEST_F(ScoreFileTest, OnlyTheExistenceTestDecidesTheLoadsStatus) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
     layer.failures = {{1, errorCodes::driveNotReady}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 71);
     EXPECT_EQ(layer.calls, std::vector<std::string>{"open read"});
 
@@ -216,7 +218,7 @@ TEST_F(ScoreFileTest, OnlyTheExistenceTestDecidesTheLoadsStatus) {
         tableOf({{"een", 1}, {"twee", 2}, {"drie", 3}, {"vier", 4}, {"vijf", 5}, {"zes", 6}});
     layer.calls.clear();
     layer.failures = {{6, errorCodes::mediaError}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(errors.lastError, 72);
     EXPECT_EQ(scores.table.place(2).name, padded("Komeet"));
@@ -229,7 +231,7 @@ TEST_F(ScoreFileTest, AFileThatMayNotBeWrittenStillLoads) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
     layer.failures = {{3, errorCodes::accessDenied}};
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     EXPECT_EQ(scores.scoreFileStatus, 0);
     EXPECT_EQ(layer.calls[3], "open read");
     expectTable(scores.table, {{padded("Sterrenvanger"), 148},
@@ -244,18 +246,18 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
     dir.write(fileBytes(sampleTable));
     ::chmod(dir.scoreFile().c_str(), 0640);
     useFaultyLayer();
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     layer.calls.clear();
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     struct stat status {};
     ASSERT_EQ(::stat(dir.scoreFile().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(layer.calls,
-              (std::vector<std::string>{"open write", "status", "resolveLinks", "createTemporary",
-                                        "keepOwnerAndMode", "writeAll", "copyTail", "flushToDisk",
-                                        "linkTemporary", "close", "replace", "flushDirectory",
-                                        "removeLeftovers", "close"}));
+              (std::vector<std::string>{"open write", "status", "resolveLinks", "readAt",
+                                        "createTemporary", "keepOwnerAndMode", "writeAll",
+                                        "copyTail", "flushToDisk", "linkTemporary", "close",
+                                        "replace", "flushDirectory", "removeLeftovers", "close"}));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
@@ -264,7 +266,7 @@ TEST_F(ScoreFileTest, ASaveKeepsTheFilesPermissionsAndIsOnTheDiskBeforeItReplace
 TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     const Bytes oldFile = fileBytes(sampleTable);
     dir.write(oldFile);
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     for (int p = 1; p <= 6; ++p) scores.table.place(p) = ScorePlace{"Nieuw", 200 - p};
     const Bytes newFile = fileBytes({{"Nieuw", 199},
                                      {"Nieuw", 198},
@@ -277,7 +279,7 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
         std::optional<Bytes> now = dir.read();
         ASSERT_TRUE(now == oldFile || now == newFile) << "after " << call;
     };
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     ASSERT_EQ(dir.read(), newFile);
     const int calls = static_cast<int>(layer.calls.size());
     const int replaceCall = layer.callNumber("replace");
@@ -286,10 +288,10 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
     for (int failing = 1; failing <= calls; ++failing) {
         dir.write(oldFile);
         layer.calls.clear();
-        layer.failures = {{failing, errorCodes::mediaError}};
-        saveScores(scores, errors);
+        layer.failures = {{failing, errorCodes::deviceIoError}};
+        saveScores(*files, scores, errors);
         SCOPED_TRACE("failing call " + std::to_string(failing));
-        EXPECT_EQ(errors.lastError, failing <= replaceCall ? 72 : 0);
+        EXPECT_EQ(errors.lastError, failing <= replaceCall ? 57 : 0);
         EXPECT_EQ(dir.read(), failing <= replaceCall ? oldFile : newFile);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
         EXPECT_EQ(test::openDescriptors(), descriptors);
@@ -299,9 +301,9 @@ TEST_F(ScoreFileTest, ASaveNeverLeavesAHalfWrittenTable) {
 TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
     dir.write(fileBytes(sampleTable));
     useFaultyLayer();
-    loadScores(scores, errors);
+    loadScores(*files, scores, errors);
     layer.calls.clear();
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     const int writeCall = layer.callNumber("writeAll");
     const int closeCall = layer.callNumber("close");
     ASSERT_LT(writeCall, closeCall);
@@ -309,13 +311,78 @@ TEST_F(ScoreFileTest, TheLastFailingStepOfASaveDecidesItsCode) {
     layer.calls.clear();
     layer.failures = {{writeCall, errorCodes::writeProtected},
                       {closeCall, errorCodes::deviceIoError}};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 57);
     layer.calls.clear();
     layer.failures = {{writeCall, errorCodes::writeProtected}};
-    saveScores(scores, errors);
+    saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 70);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+}
+
+// No room for the new file, at whichever of its steps the disk or the quota runs out: the
+// records go over the old ones and the bytes behind them stay.
+TEST_F(ScoreFileTest, NoRoomForTheNewFileWritesTheRecordsInPlace) {
+    const Bytes tail = {'S', 'T', 'A', 'A', 'R', 'T'};
+    Bytes oldFile = fileBytes(sampleTable);
+    oldFile.insert(oldFile.end(), tail.begin(), tail.end());
+    for (const char* full :
+         {"createTemporary", "writeAll", "copyTail", "flushToDisk", "linkTemporary"}) {
+        SCOPED_TRACE(full);
+        dir.write(oldFile);
+        useFaultyLayer();
+        layer.failures.clear();
+        layer.calls.clear();
+        loadScores(*files, scores, errors);
+        scores.table.place(6) = ScorePlace{padded("Nieuw"), 30};
+        const std::size_t loadCalls = layer.calls.size();
+        saveScores(*files, scores, errors);
+        const auto step = std::find(layer.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
+                                    layer.calls.end(), full);
+        ASSERT_NE(step, layer.calls.end());
+        dir.write(oldFile);
+        layer.calls.clear();
+        layer.failures = {
+            {static_cast<int>(step - layer.calls.begin()) - static_cast<int>(loadCalls) + 1,
+             errorCodes::mediaError}};
+        saveScores(*files, scores, errors);
+        EXPECT_EQ(errors.lastError, 0);
+        Bytes expected = tableBytes(scores.table);
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(dir.read(), expected);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
+}
+
+// A file made without a name that the system refuses to name is written again under a
+// name; any other failure to name it fails the save as before.
+TEST_F(ScoreFileTest, ANewFileThatCannotBeNamedIsWrittenAgainUnderAName) {
+    struct Case {
+        ErrorCode linkFailure;
+        ErrorCode outcome;
+    };
+    for (Case c : {Case{errorCodes::fileNotFound, 0}, Case{errorCodes::accessDenied, 0},
+                   Case{errorCodes::deviceIoError, errorCodes::deviceIoError}}) {
+        SCOPED_TRACE(c.linkFailure);
+        const Bytes oldFile = fileBytes(sampleTable);
+        dir.write(oldFile);
+        useFaultyLayer();
+        layer.failures.clear();
+        loadScores(*files, scores, errors);
+        scores.table.place(6) = ScorePlace{padded("Nieuw"), 30};
+        layer.calls.clear();
+        saveScores(*files, scores, errors);
+        const int linkCall = layer.callNumber("linkTemporary");
+        if (linkCall == 0) GTEST_SKIP() << "this file system makes no files without a name";
+        dir.write(oldFile);
+        layer.calls.clear();
+        layer.failures = {{linkCall, c.linkFailure}};
+        saveScores(*files, scores, errors);
+        EXPECT_EQ(errors.lastError, c.outcome);
+        EXPECT_EQ(dir.read(), c.outcome == 0 ? tableBytes(scores.table) : oldFile);
+        EXPECT_EQ(layer.callNumber("createNamedTemporary") != 0, c.outcome == 0);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
+    }
 }
 
 }  // namespace

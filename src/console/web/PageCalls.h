@@ -12,12 +12,13 @@
 
 namespace triovang::page {
 
-// The calls the page answers, by their names in its Module.page object: the one
-// list both sides are checked against (each call of PageCalls.cpp when it is
-// compiled, the page's bridge when it starts, through the module made from this header).
-inline constexpr std::array<std::string_view, 11> bridgeCalls = {
-    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",       "setGlyphs",
-    "tone",         "started",    "ended",   "openScores", "saveScores",
+// The console's calls the page answers, by their names in its Module.page object:
+// the one list both sides are checked against (each call of PageCalls.cpp when it
+// is compiled, the page's bridge when it starts, through the module made from this
+// header). The score storage answers on a part of its own, Module.page.scores.
+inline constexpr std::array<std::string_view, 9> bridgeCalls = {
+    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",
+    "setGlyphs",    "tone",       "started", "ended",
 };
 
 constexpr bool isBridgeCall(std::string_view name) {

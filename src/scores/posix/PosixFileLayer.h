@@ -1,6 +1,7 @@
 // The score file's operations on the operating system's files. New files are
 // made without a name (O_TMPFILE) where the system allows, so that a save cut
-// short leaves nothing behind; elsewhere under a unique temporary name.
+// short leaves nothing behind; elsewhere under a unique temporary name. A
+// save's lock is an open file description's record lock on the whole file.
 #pragma once
 
 #include "scores/FileLayer.h"
@@ -10,6 +11,7 @@ namespace triovang {
 class PosixFileLayer : public FileLayer {
   public:
     ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override;
+    ErrorCode openLocked(const std::string& path, FileHandle& file) override;
     ErrorCode close(FileHandle file) override;
     ErrorCode status(FileHandle file, FileStatus& status) override;
     ErrorCode readAt(FileHandle file, std::uint64_t offset, std::span<std::uint8_t> buffer,
@@ -17,6 +19,8 @@ class PosixFileLayer : public FileLayer {
     ErrorCode resolveLinks(const std::string& path, std::string& resolved) override;
     ErrorCode createTemporary(const std::string& directory, const std::string& namePrefix,
                               FileHandle& file, std::string& path) override;
+    ErrorCode createNamedTemporary(const std::string& directory, const std::string& namePrefix,
+                                   FileHandle& file, std::string& path) override;
     ErrorCode linkTemporary(FileHandle file, const std::string& pathPrefix,
                             std::string& path) override;
     ErrorCode keepOwnerAndMode(FileHandle file, const FileStatus& of) override;

@@ -1,4 +1,4 @@
-#include "scores/PosixFileLayer.h"
+#include "scores/posix/PosixFileLayer.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "scores/FilePath.h"
@@ -27,6 +30,8 @@ constexpr int maxLinkHops = 40;
 constexpr int maxNameTries = 100;
 constexpr std::size_t temporarySuffixLength = 6;
 constexpr time_t leftoverAge = 60;
+// Another save holds its lock for milliseconds; the wait for it looks again this often.
+constexpr auto lockPollInterval = std::chrono::milliseconds(10);
 constexpr std::string_view upperCase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view lowerCase = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view digits = "0123456789";
@@ -104,17 +109,9 @@ bool kernelCopyUnsupported(int err) {
     return err == EXDEV || err == ENOSYS || err == EINVAL || err == EOPNOTSUPP || err == EBADF;
 }
 
-#ifdef __EMSCRIPTEN__
-// The web page's C library declares the kernel copy but has none: the buffer copies.
-ssize_t kernelCopy(FileHandle, off_t*, FileHandle, off_t*, std::size_t) {
-    errno = ENOSYS;
-    return -1;
-}
-#else
 ssize_t kernelCopy(FileHandle from, off_t* in, FileHandle to, off_t* out, std::size_t length) {
     return ::copy_file_range(from, in, to, out, length, 0);
 }
-#endif
 
 ErrorCode copyThroughBuffer(FileHandle from, FileHandle to, off_t offset, off_t length) {
     std::vector<std::uint8_t> buffer(copyChunk);
@@ -153,6 +150,53 @@ ErrorCode copyRange(FileHandle from, FileHandle to, off_t offset, off_t length) 
         length -= copied;
     }
     return errorCodes::none;
+}
+
+// The lock belongs to the open file, not to the process: it ends with the file's close, and
+// two saves in one process exclude each other as two programs do.
+int tryLock(FileHandle file) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    return ::fcntl(file, F_OFD_SETLK, &lock);
+#else
+    return ::fcntl(file, F_SETLK, &lock);
+#endif
+}
+
+bool lockHeldElsewhere(int err) {
+    return err == EAGAIN || err == EACCES;
+}
+
+// Some network file systems keep no locks; there the save goes on as it always did.
+bool locksUnsupported(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
+}
+
+enum class LockOutcome { held, unsupported, timedOut, failed };
+
+LockOutcome lockBefore(FileHandle file, std::chrono::steady_clock::time_point deadline) {
+    while (true) {
+        if (retried([&] { return tryLock(file); }) == 0) return LockOutcome::held;
+        if (locksUnsupported(errno)) return LockOutcome::unsupported;
+        if (!lockHeldElsewhere(errno)) return LockOutcome::failed;
+        if (std::chrono::steady_clock::now() >= deadline) return LockOutcome::timedOut;
+        std::this_thread::sleep_for(lockPollInterval);
+    }
+}
+
+// Whether path still leads to the open file: the save that held the lock may have put a new
+// file in its place.
+bool stillNamedBy(FileHandle file, const std::string& path, ErrorCode& code) {
+    struct stat opened {};
+    struct stat named {};
+    code = errorCodes::none;
+    if (::fstat(file, &opened) != 0 || ::stat(path.c_str(), &named) != 0) {
+        code = lastSystemError();
+        return false;
+    }
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 struct DirectoryCloser {
@@ -194,6 +238,22 @@ ErrorCode PosixFileLayer::open(const std::string& path, OpenMode mode, FileHandl
     }
     file = opened;
     return errorCodes::none;
+}
+
+ErrorCode PosixFileLayer::openLocked(const std::string& path, FileHandle& file) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
+    while (true) {
+        ErrorCode code = open(path, OpenMode::readWrite, file);
+        if (code != errorCodes::none) return code;
+        const LockOutcome outcome = lockBefore(file, deadline);
+        if (outcome == LockOutcome::unsupported) return errorCodes::none;
+        if (outcome == LockOutcome::held && stillNamedBy(file, path, code)) return code;
+        if (outcome == LockOutcome::timedOut) code = lockWaitCode;
+        if (outcome == LockOutcome::failed) code = lastSystemError();
+        close(std::exchange(file, noFile));
+        if (code != errorCodes::none) return code;
+    }
 }
 
 // A failed close has still released the descriptor, so it is never retried.
@@ -263,6 +323,14 @@ ErrorCode PosixFileLayer::createTemporary(const std::string& directory,
     }
     if (!unnamedFilesUnsupported(errno)) return lastSystemError();
 #endif
+    return createNamedTemporary(directory, namePrefix, file, path);
+}
+
+ErrorCode PosixFileLayer::createNamedTemporary(const std::string& directory,
+                                               const std::string& namePrefix, FileHandle& file,
+                                               std::string& path) {
+    file = noFile;
+    path.clear();
     for (int attempt = 0; attempt < maxNameTries; ++attempt) {
         const std::string candidate = directory + "/" + namePrefix + temporarySuffix(attempt);
         const int named = retried(
