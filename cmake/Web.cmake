@@ -4,6 +4,9 @@
 #   site/triovang.js, triovang.wasm the program
 #   site/triovang-tones.wasm        the tone synthesiser for the audio worklet
 #   site/TRIOVANG.HS                the delivered score file, stored on a first visit
+#   site/program.js                 the numbers and names the page shares with the program,
+#                                   made from the program's headers
+#   site/service-worker.js          the page offline: the site's files under this build's version
 set(TRIOVANG_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # emcc's linker runs node scripts that need Debian's node modules, which a node
@@ -13,12 +16,9 @@ if(EXISTS /usr/share/nodejs)
 endif()
 
 # The browser's console and the score file's storage: with the page's sound
-# (ToneWorklet.cpp, built apart below) the only code that calls the page.
+# (console/web/worklet, built apart below) the only code that calls the page.
 add_library(triovang_web_console STATIC)
 triovang_layer(triovang_web_console console/web LINKS triovang_console)
-get_target_property(TRIOVANG_WEB_CONSOLE_SOURCES triovang_web_console SOURCES)
-list(FILTER TRIOVANG_WEB_CONSOLE_SOURCES EXCLUDE REGEX "/ToneWorklet\\.cpp$")
-set_property(TARGET triovang_web_console PROPERTY SOURCES ${TRIOVANG_WEB_CONSOLE_SOURCES})
 add_library(triovang_web_scores STATIC)
 triovang_layer(triovang_web_scores scores/web LINKS triovang_scores)
 
@@ -34,10 +34,16 @@ target_link_options(triovang_web PRIVATE
     -sINITIAL_MEMORY=16777216 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=0)
 
 # The synthesiser on its own, for the audio worklet: no runtime, no imports it needs.
-add_executable(triovang_tones src/console/web/ToneWorklet.cpp src/console/ToneSynth.cpp
-               src/console/ToneQueue.cpp)
+# The worklet's entry points are a library of their own (objects, so that the exports
+# no call reaches are kept), built with the desktop's synthesiser and tone queue.
+add_library(triovang_web_worklet OBJECT)
+triovang_layer(triovang_web_worklet console/web/worklet)
+target_include_directories(triovang_web_worklet PRIVATE
+    $<TARGET_PROPERTY:triovang_console,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(triovang_web_worklet PRIVATE -fno-exceptions)
+add_executable(triovang_tones src/console/ToneSynth.cpp src/console/ToneQueue.cpp)
+target_link_libraries(triovang_tones PRIVATE triovang_web_worklet)
 target_include_directories(triovang_tones PRIVATE
-    $<TARGET_PROPERTY:triovang_web_console,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:triovang_console,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_options(triovang_tones PRIVATE -fno-exceptions)
 target_link_options(triovang_tones PRIVATE -fno-exceptions -sDISABLE_EXCEPTION_CATCHING=1
@@ -46,14 +52,46 @@ target_link_options(triovang_tones PRIVATE -fno-exceptions -sDISABLE_EXCEPTION_C
 set_target_properties(triovang_tones PROPERTIES OUTPUT_NAME triovang-tones SUFFIX .wasm
                       RUNTIME_OUTPUT_DIRECTORY ${TRIOVANG_SITE_DIR})
 
+# The numbers and names the page shares with the program, written for the page by a
+# small program built from the same headers and run with node at build time.
+find_program(TRIOVANG_NODE node REQUIRED)
+add_executable(triovang_page_constants)
+triovang_layer(triovang_page_constants console/web/constants LINKS triovang_web_console)
+target_link_options(triovang_page_constants PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                    -sWASM_ASYNC_COMPILATION=0)
+# A CommonJS script, whatever package.json around the build says of .js files.
+set_target_properties(triovang_page_constants PROPERTIES SUFFIX .cjs)
+add_custom_command(OUTPUT ${TRIOVANG_SITE_DIR}/program.js
+                   COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_page_constants>
+                           ${TRIOVANG_SITE_DIR}/program.js
+                   DEPENDS triovang_page_constants VERBATIM)
+
 # The page's own files and the delivered score file.
-file(GLOB TRIOVANG_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.js web/*.css)
+file(GLOB TRIOVANG_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.js web/*.css web/*.webmanifest)
+file(GLOB TRIOVANG_ICON_FILES CONFIGURE_DEPENDS web/icons/*)
 set(TRIOVANG_SITE_FILES)
-foreach(source ${TRIOVANG_PAGE_FILES} ${CMAKE_SOURCE_DIR}/data/TRIOVANG.HS)
-    get_filename_component(name ${source} NAME)
+set(TRIOVANG_SITE_NAMES program.js triovang.js triovang.wasm triovang-tones.wasm)
+foreach(source ${TRIOVANG_PAGE_FILES} ${TRIOVANG_ICON_FILES} ${CMAKE_SOURCE_DIR}/data/TRIOVANG.HS)
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/web ${source})
+    if(name MATCHES "^\\.\\.")
+        get_filename_component(name ${source} NAME)
+    endif()
     add_custom_command(OUTPUT ${TRIOVANG_SITE_DIR}/${name}
                        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TRIOVANG_SITE_DIR}/${name}
                        DEPENDS ${source} VERBATIM)
     list(APPEND TRIOVANG_SITE_FILES ${TRIOVANG_SITE_DIR}/${name})
+    list(APPEND TRIOVANG_SITE_NAMES ${name})
 endforeach()
-add_custom_target(triovang_site ALL DEPENDS ${TRIOVANG_SITE_FILES} triovang_web triovang_tones)
+
+# The service worker keeps every other file of the site, under a version made from them all.
+list(JOIN TRIOVANG_SITE_NAMES "|" TRIOVANG_SITE_LIST)
+add_custom_command(OUTPUT ${TRIOVANG_SITE_DIR}/service-worker.js
+                   COMMAND ${CMAKE_COMMAND} -DSITE=${TRIOVANG_SITE_DIR} "-DFILES=${TRIOVANG_SITE_LIST}"
+                           -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js.in
+                           -DOUTPUT=${TRIOVANG_SITE_DIR}/service-worker.js
+                           -P ${CMAKE_SOURCE_DIR}/cmake/ServiceWorker.cmake
+                   DEPENDS ${TRIOVANG_SITE_FILES} ${TRIOVANG_SITE_DIR}/program.js triovang_web triovang_tones
+                           ${CMAKE_SOURCE_DIR}/web/service-worker.js.in ${CMAKE_SOURCE_DIR}/cmake/ServiceWorker.cmake
+                   VERBATIM)
+add_custom_target(triovang_site ALL DEPENDS ${TRIOVANG_SITE_FILES} ${TRIOVANG_SITE_DIR}/program.js
+                  ${TRIOVANG_SITE_DIR}/service-worker.js)

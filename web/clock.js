@@ -1,6 +1,8 @@
 // The program's clock: seconds since local midnight of the day the page was
 // opened, counted on the steady clock, standing still while the page is paused.
-// Sleeps end at a reading of this clock, or early on a key when asked to.
+// Sleeps end at a reading of this clock, or early on a key when asked to; every
+// sleep hands the browser its event loop, one whose deadline has passed included,
+// and none ends while the page is paused.
 export class ProgramClock {
     constructor() {
         const now = new Date();
@@ -51,7 +53,8 @@ export class ProgramClock {
         if (!this.sleeper || this.paused) return;
         const ms = (this.sleeper.deadline - this.seconds()) * 1000;
         if (ms <= 0) {
-            this.wake();
+            // Through a task of its own, so that the page's events are handled first.
+            this.timer = setTimeout(() => this.wake(), 0);
             return;
         }
         // The browser drops a delay's fraction of a millisecond and would wake

@@ -26,7 +26,8 @@ const blocks = new Map([
     [0x258c, [0, 0, 0.5, 1]], [0x2590, [0.5, 0, 1, 1]],
 ]);
 
-// Shades as which pixels of the 8 x 16 cell are lit.
+// Shades as which dots of their pattern are lit; the patterns repeat every few
+// dots, so neighbouring cells continue them without a seam.
 const shades = new Map([
     [0x2591, (x, y) => x % 4 === (y % 2) * 2],
     [0x2592, (x, y) => (x + y) % 2 === 0],
@@ -47,18 +48,26 @@ export function drawGlyph(ctx, codePoint, x0, y0, w, h, foreground, background) 
         const top = y0 + Math.round(t * h);
         ctx.fillRect(left, top, x0 + Math.round(r * w) - left, y0 + Math.round(b * h) - top);
     } else if (shades.has(codePoint)) {
-        const lit = shades.get(codePoint);
-        for (let y = 0; y < 16; ++y) {
-            const top = y0 + Math.floor((y * h) / 16);
-            const bottom = y0 + Math.floor(((y + 1) * h) / 16);
-            for (let x = 0; x < 8; ++x) {
-                if (!lit(x, y)) continue;
-                const left = x0 + Math.floor((x * w) / 8);
-                ctx.fillRect(left, top, x0 + Math.floor(((x + 1) * w) / 8) - left, bottom - top);
-            }
-        }
+        drawShade(ctx, shades.get(codePoint), x0, y0, w, h);
     } else {
         drawBox(ctx, boxArms.get(codePoint), x0, y0, w, h, foreground, background);
+    }
+}
+
+// A shade's dots are squares of whole device pixels, as thick as a box line, laid
+// on one grid over the whole screen: evenly striped at every scale.
+function drawShade(ctx, lit, x0, y0, w, h) {
+    const d = Math.max(1, Math.round(w / 8));
+    const x1 = x0 + w;
+    const y1 = y0 + h;
+    for (let y = Math.floor(y0 / d); y * d < y1; ++y) {
+        const top = Math.max(y0, y * d);
+        const bottom = Math.min(y1, (y + 1) * d);
+        for (let x = Math.floor(x0 / d); x * d < x1; ++x) {
+            if (!lit(x, y)) continue;
+            const left = Math.max(x0, x * d);
+            ctx.fillRect(left, top, Math.min(x1, (x + 1) * d) - left, bottom - top);
+        }
     }
 }
 

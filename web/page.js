@@ -1,17 +1,31 @@
-// The page around the program: starts it once the page is visible, hands it
-// the clock, the keys, the screen, the sound and the score storage (as
-// Module.page), pauses it while the page is hidden or its window too small,
-// and after its end offers to start again. window.triovang lets tests and
-// tools read the screen and the program's state.
+// The page around the program: starts it once the page is visible and its
+// window large enough, hands it the clock, the keys, the screen, the sound and
+// the score storage (as Module.page), pauses it while the page is hidden or its
+// window too small, and after its end offers to start again. Keys come from the
+// keyboard, the on-screen keys and taps on the screen. window.triovang lets
+// tests and tools read the screen and the program's state.
 import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
+import { bridgeCalls, controlCodes, keyQueueCapacity } from './program.js';
+import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
 import { ScoreStorage } from './scores.js';
 import { PageSound } from './sound.js';
-import { TextScreen, columns } from './screen.js';
+import { TextScreen, columns, rows } from './screen.js';
+import { TouchKeys } from './touch.js';
 
-const keyQueueCapacity = 64;
-const restartLine = 'Druk op een toets of klik om TRIOVANG opnieuw te starten';
+const restartLine = 'Druk op een toets, tik of klik om TRIOVANG opnieuw te starten';
+const notices = {
+    window: 'Maak het venster minstens 80 x 25 groot',
+    turn: 'Draai het toestel een kwartslag om TRIOVANG te spelen',
+    small: 'Dit scherm is te klein voor TRIOVANG',
+};
+// Room the on-screen keys take beside the screen when the device is held sideways,
+// for telling whether turning it would make the screen fit.
+const sidewaysKeysWidth = 240;
+// A menu line, with the twinkling stars around it taken away.
+const menuLine = /^([1239])\. /;
+const twinkle = /\*/g;
 
 const canvas = document.getElementById('screen');
 const notice = document.getElementById('notice');
@@ -21,7 +35,16 @@ const sound = new PageSound();
 const storage = new ScoreStorage();
 const keys = [];
 const modelCells = new Uint8Array(screen.cells);
+let cursor = { row: 1, column: 1, visible: false };
 let state = 'starting';
+
+const screenText = new ScreenText(document.getElementById('reader'), () => screen.text(modelCells));
+const touch = new TouchKeys(
+    document.getElementById('keys'),
+    document.getElementById('typing'),
+    (key) => offerKey(key),
+    () => checkPause(),
+);
 
 const bridge = {
     clockSeconds: () => clock.seconds(),
@@ -30,7 +53,11 @@ const bridge = {
     keyWaiting: () => keys.length > 0,
     show(cells, row, column, visible) {
         modelCells.set(cells);
-        screen.update(modelCells, { row, column, visible });
+        cursor = { row, column, visible };
+        screen.update(modelCells, cursor);
+        screenText.changed();
+        // Only the name field shows the cursor.
+        touch.fieldOpen(visible);
     },
     setGlyphs: (codePoints) => screen.setGlyphs(codePoints),
     tone: (frequency, ticks) => sound.tone(frequency, ticks),
@@ -49,6 +76,16 @@ window.triovang = Object.freeze({
     state: () => state,
 });
 
+// The program calls the page by these names (and the score storage's on its part,
+// bridge.scores); a page that lacks one must not start it.
+function checkBridge() {
+    const missing = bridgeCalls.filter((name) => typeof bridge[name] !== 'function');
+    const unknown = Object.keys(bridge).filter((name) => name !== 'scores' && !bridgeCalls.includes(name));
+    if (missing.length > 0 || unknown.length > 0) {
+        throw new Error(`page calls do not match the program: ${[...missing, ...unknown].join(', ')}`);
+    }
+}
+
 // The ended program leaves its cleared screen; the page adds one line to it.
 function showRestartLine() {
     const cells = new Uint8Array(modelCells);
@@ -59,24 +96,77 @@ function showRestartLine() {
     screen.update(cells, { row: 1, column: 1, visible: false });
 }
 
-function onKey(event) {
+// A key for the program: kept while it runs and the page is not paused, as many as
+// the key queue holds; after its end, any key starts it again.
+function offerKey(key) {
     sound.start();
     if (state === 'ended') {
-        event.preventDefault();
         location.reload();
         return;
     }
-    const key = programKeyOf(event);
-    if (key === null) return;
-    event.preventDefault();
-    if (state !== 'running') return;
+    if (state !== 'running' || clock.paused) return;
     if (keys.length < keyQueueCapacity) keys.push(key);
     clock.keyArrived();
 }
 
+function onKey(event) {
+    const key = programKeyOf(event, cursor.visible);
+    if (key === null) return;
+    event.preventDefault();
+    offerKey(key);
+}
+
+// A tap on the screen: on a menu line its digit, in the name field the device's
+// keyboard, in a game nothing, on every other screen a key (Space).
+function onTap(event) {
+    if (event.pointerType === 'mouse') return;
+    event.preventDefault();
+    if (state === 'ended') {
+        offerKey(controlCodes.space);
+        return;
+    }
+    if (cursor.visible) {
+        touch.fieldOpen(true);
+        return;
+    }
+    const bounds = canvas.getBoundingClientRect();
+    const row = Math.floor(((event.clientY - bounds.top) / bounds.height) * rows);
+    const text = screen.text(modelCells);
+    const choice = menuLine.exec(text[row]?.replace(twinkle, ' ').trim() ?? '');
+    if (choice) {
+        offerKey(choice[1].codePointAt(0));
+    } else if (!showsGame(text) || waitsForAnyKey(text)) {
+        offerKey(controlCodes.space);
+    }
+}
+
+// The room the screen has: the window less what the on-screen keys take.
+function roomForScreen() {
+    let width = window.innerWidth;
+    let height = window.innerHeight;
+    if (touch.visible) {
+        const sideways = width > height;
+        for (const part of touch.panel.children) {
+            const box = part.getBoundingClientRect();
+            if (sideways) width -= box.width;
+            else height -= box.height;
+        }
+    }
+    return { width, height };
+}
+
+function noticeText() {
+    if (!touch.visible) return notices.window;
+    const { innerWidth: width, innerHeight: height } = window;
+    const turned = width < height && screen.fits(height - sidewaysKeysWidth, width);
+    return turned ? notices.turn : notices.small;
+}
+
 // The program runs while the page is visible and its window large enough.
 function checkPause() {
-    const fits = screen.layout();
+    const { width, height } = roomForScreen();
+    const fits = screen.layout(width, height);
+    notice.textContent = fits ? '' : noticeText();
     notice.hidden = fits;
     canvas.hidden = !fits;
     if (document.hidden || !fits) {
@@ -86,30 +176,48 @@ function checkPause() {
         clock.resume();
         sound.resume();
     }
+    return fits;
 }
 
-function whenVisible() {
-    if (!document.hidden) return Promise.resolve();
+function whenRunnable() {
     return new Promise((resolve) => {
-        const listener = () => {
-            if (document.hidden) return;
-            document.removeEventListener('visibilitychange', listener);
+        const check = () => {
+            if (document.hidden || !checkPause()) return;
+            document.removeEventListener('visibilitychange', check);
+            window.removeEventListener('resize', check);
             resolve();
         };
-        document.addEventListener('visibilitychange', listener);
+        document.addEventListener('visibilitychange', check);
+        window.addEventListener('resize', check);
+        check();
     });
 }
 
-window.addEventListener('keydown', onKey);
-window.addEventListener('resize', checkPause);
-document.addEventListener('visibilitychange', checkPause);
-document.addEventListener('mousedown', () => {
-    sound.start();
-    canvas.focus();
-    if (state === 'ended') location.reload();
-});
-checkPause();
-canvas.focus();
+function failed(reason) {
+    console.error('TRIOVANG:', reason);
+    document.dispatchEvent(new CustomEvent('triovang-failed'));
+}
 
-await whenVisible();
-createTriovang({ page: bridge });
+async function start() {
+    window.addEventListener('keydown', onKey);
+    window.addEventListener('resize', checkPause);
+    document.addEventListener('visibilitychange', checkPause);
+    document.addEventListener('mousedown', () => {
+        sound.start();
+        canvas.focus();
+        if (state === 'ended') location.reload();
+    });
+    canvas.addEventListener('pointerdown', onTap);
+    if ('serviceWorker' in navigator) {
+        navigator.serviceWorker.register('service-worker.js').catch((reason) => {
+            console.warn('TRIOVANG: niet offline te spelen', reason);
+        });
+    }
+    checkPause();
+    canvas.focus();
+    checkBridge();
+    await whenRunnable();
+    await createTriovang({ page: bridge, onAbort: failed });
+}
+
+if (!document.documentElement.dataset.unfit) start().catch(failed);

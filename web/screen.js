@@ -6,11 +6,13 @@
 // is drawn as an offscreen canvas: its frames go to the screen without a frame
 // of the page around it, which halves what each change costs the machine.
 import { drawGlyph, drawnByHand } from './glyphs.js';
+import { screenColumns, screenRows } from './program.js';
 
-export const rows = 25;
-export const columns = 80;
-// The smallest cell (in CSS pixels) that is still legible; below it the notice shows.
-const smallestCellWidth = 5;
+export const rows = screenRows;
+export const columns = screenColumns;
+// The narrowest cell, in device pixels, that is still legible (a cell is twice
+// as high); below it the notice shows.
+const smallestCellWidth = 6;
 const blinkHalfPeriodMs = 267;
 const cursorHalfPeriodMs = 133;
 
@@ -52,13 +54,22 @@ export class TextScreen {
         this.request();
     }
 
-    // Sizes the canvas for the window; false when the window is too small.
-    layout() {
+    // The widest whole cell, in device pixels, for a room of CSS pixels.
+    static cellWidthFor(width, height) {
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.floor((window.innerWidth * ratio) / columns);
-        const height = Math.floor((window.innerHeight * ratio) / (rows * 2));
-        const cellWidth = Math.min(width, height);
-        if (cellWidth < smallestCellWidth * ratio) return false;
+        return Math.min(Math.floor((width * ratio) / columns), Math.floor((height * ratio) / (rows * 2)));
+    }
+
+    // Whether the screen is legible in a room of CSS pixels.
+    fits(width, height) {
+        return TextScreen.cellWidthFor(width, height) >= smallestCellWidth;
+    }
+
+    // Sizes the canvas for a room of CSS pixels; false when it is too small.
+    layout(width, height) {
+        const ratio = window.devicePixelRatio || 1;
+        const cellWidth = TextScreen.cellWidthFor(width, height);
+        if (cellWidth < smallestCellWidth) return false;
         if (cellWidth !== this.cellWidth) {
             this.cellWidth = cellWidth;
             this.cellHeight = 2 * cellWidth;
@@ -178,6 +189,20 @@ export class TextScreen {
             this.request();
         };
         this.blinkTimer = setTimeout(tick, 0);
+    }
+
+    // A screen of cells as its rows of text.
+    text(cells) {
+        const lines = [];
+        for (let r = 0; r < rows; ++r) {
+            let line = '';
+            for (let c = 0; c < columns; ++c) {
+                const ch = cells[2 * (r * columns + c)];
+                line += ch === 0 ? ' ' : String.fromCodePoint(this.glyphs[ch]);
+            }
+            lines.push(line);
+        }
+        return lines;
     }
 
     // A screen of cells as text and colours.

@@ -3,7 +3,9 @@
 // Debian's headless Chromium. Measures the time from the start of the load to
 // the complete title screen, the CPU of the page's renderer process (and of
 // Chromium's audio service beside it) at the main menu and in a game left
-// alone, and the bytes the page loads, gzipped. Each CPU figure is taken once
+// alone, the same at the menu on a phone-sized touch screen (844 x 390 at device
+// scale 3, the on-screen keys beside the screen), and the bytes the page loads on a
+// first visit, gzipped (later loads come from its service worker). Each CPU figure is taken once
 // the screen has settled: the browser compiles the program's busiest functions
 // anew in its first seconds on a screen, which is no cost of a screen left alone.
 // Beside each screen it measures a yardstick in the same browser: a bare page
@@ -17,8 +19,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { createSiteServer } from '../../tests/web/site-server.mjs';
-import { chromiumFlags, chromiumPath } from '../../tests/web/support.mjs';
+import { createSiteServer } from '../../scripts/web/site-server.mjs';
+import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
 
 const site = process.argv[2] ?? 'build-web/site';
 const cpuSeconds = Number(process.argv[3] ?? 20);
@@ -127,15 +129,19 @@ const context = await chromium.launchPersistentContext(profile, {
 try {
     const page = await context.newPage();
     const titles = [];
+    let firstVisit = [];
     for (let i = 0; i < loads; ++i) {
         server.served.length = 0;
         await page.goto(server.url);
         const done = await page.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
         titles.push((await done.jsonValue()) / 1000);
+        // The first visit's files, each once: the page fetches them and its service worker
+        // asks for the same files again to keep them.
+        if (i === 0) firstVisit = [...new Set(server.served.map((file) => file.path))];
     }
-    const bytes = server.served.reduce((sum, file) => sum + file.bytes, 0);
-    const gzipped = server.served.reduce(
-        (sum, file) => sum + gzipSync(readFileSync(join(site, file.path === '/' ? 'index.html' : file.path))).length, 0);
+    const fileOf = (path) => join(site, path === '/' ? 'index.html' : path);
+    const bytes = firstVisit.reduce((sum, path) => sum + readFileSync(fileOf(path)).length, 0);
+    const gzipped = firstVisit.reduce((sum, path) => sum + gzipSync(readFileSync(fileOf(path))).length, 0);
 
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
@@ -147,6 +153,26 @@ try {
     await page.waitForTimeout(settleMs);
     const game = await cpuOver(profile, cpuSeconds);
     const gameRate = await page.evaluate(changeRate, rateSeconds);
+
+    // The menu on a phone held sideways, its keys beside the screen, in a browser of its own.
+    const phoneProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-phone-'));
+    const phone = await chromium.launchPersistentContext(phoneProfile, {
+        executablePath: chromiumPath, headless: true, args: chromiumFlags,
+        viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    let phoneMenu;
+    try {
+        const phonePage = await phone.newPage();
+        await phonePage.goto(server.url);
+        await phonePage.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
+        await phonePage.getByRole('button', { name: 'Spatie', exact: true }).tap();
+        await phonePage.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
+        await phonePage.waitForTimeout(settleMs);
+        phoneMenu = await cpuOver(phoneProfile, cpuSeconds);
+    } finally {
+        await phone.close();
+        rmSync(phoneProfile, { recursive: true, force: true });
+    }
 
     // The yardstick at each screen's rate, as a plain and as an offscreen canvas.
     const framesOf = (rate) => rate.changes + (rate.blinking ? 1000 / blinkHalfPeriodMs : 0);
@@ -178,8 +204,10 @@ try {
         row(`${name}: page / yardstick, offscreen (plain canvas)`, 'ratio',
             `${(figure.renderer / y.offscreen.renderer).toFixed(2)} (${(figure.renderer / y.canvas.renderer).toFixed(2)})`, '');
     }
-    row('page loaded: files / bytes / gzipped', 'bytes',
-        `${server.served.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
+    row('CPU, main menu left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
+        `${phoneMenu.renderer.toFixed(2)} (${phoneMenu.audio.toFixed(2)})`, '');
+    row('page loaded on a first visit: files / bytes / gzipped', 'bytes',
+        `${firstVisit.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
 } finally {
     await context.close();
     await server.close();

@@ -4,6 +4,8 @@
 
 namespace triovang::scanCodes {
 
+// No key has it: the scan code of a key the program knows nothing of.
+constexpr int none = 0;
 constexpr int shiftTab = 15;
 constexpr int f1 = 59;  // F1..F10 are 59..68
 constexpr int f10 = 68;

@@ -2,28 +2,19 @@
 // instructions, the score table, the window at three sizes and too small, a
 // hidden page that pauses, and the end of the program with its restart.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, menuShown, openGame, screen, serveSite,
+    assertNoErrors, keepScreenshot, menuShown, openGame, pageUnderTest, screen, sharedBrowser,
     showsText, textAt, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
 
 const header = '   * *   * * *     * *   * *     * *   * * *   * *   *     *   * * *     * * *  ';
 
-let browser;
-let site;
-before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+const shared = sharedBrowser();
 
 describe('the screens', () => {
     test('the title screen: starry header, banner, prompts, in their colours', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         const shot = await waitForScreen(page, titleShown, 'the title screen');
         assert.equal(await page.evaluate(() => window.triovang.state()), 'running');
         assert.equal(shot.rows.length, 25);
@@ -41,7 +32,7 @@ describe('the screens', () => {
     });
 
     test('the main menu stays as it is on a refused key, then opens the instructions', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         const menu = await toMenu(page);
         assert.equal(textAt(menu, 14, 30, 18), '1. Triovang spelen');
         await keepScreenshot(page, 'menu');
@@ -64,7 +55,7 @@ describe('the screens', () => {
     });
 
     test('the score table shows the delivered scores', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await toMenu(page);
         await page.keyboard.press('3');
         const table = await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score table');
@@ -81,7 +72,7 @@ describe('the screens', () => {
     });
 
     test('the page at three window sizes fills the window with 8:16 cells; too small shows the notice', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         for (const [width, height] of [[640, 400], [1024, 768], [1920, 1080]]) {
             await page.setViewportSize({ width, height });
@@ -107,19 +98,58 @@ describe('the screens', () => {
         await page.close();
     });
 
+    test('the light shade is striped evenly on whole device pixels at a scale that is not whole', async () => {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
+        await waitForScreen(page, titleShown, 'the title screen');
+        // Three cells of 21 x 42 side by side, as at 1920 x 1080: every lit dot as wide
+        // and as high as every other, and the dots as far apart across the cells' edges.
+        const runs = await page.evaluate(async () => {
+            const { drawGlyph } = await import('./glyphs.js');
+            const [w, h] = [21, 42];
+            const canvas = new OffscreenCanvas(3 * w, h);
+            const ctx = canvas.getContext('2d');
+            ctx.fillStyle = '#000';
+            ctx.fillRect(0, 0, 3 * w, h);
+            for (let i = 0; i < 3; ++i) drawGlyph(ctx, 0x2591, i * w, 0, w, h, '#fff', '#000');
+            const { data } = ctx.getImageData(0, 0, 3 * w, h);
+            const lit = (x, y) => data[4 * (y * 3 * w + x)] > 128;
+            const across = [];
+            const down = [];
+            for (let y = 0; y < h; ++y) {
+                for (let x = 0; x < 3 * w; ++x) {
+                    if (lit(x, y) && (x === 0 || !lit(x - 1, y))) {
+                        let end = x;
+                        while (end < 3 * w && lit(end, y)) ++end;
+                        across.push({ x, y, width: end - x });
+                    }
+                }
+            }
+            for (let x = 0; x < 3 * w; ++x) {
+                for (let y = 0; y < h; ++y) {
+                    if (lit(x, y) && (y === 0 || !lit(x, y - 1))) {
+                        let end = y;
+                        while (end < h && lit(x, end)) ++end;
+                        down.push(end - y);
+                    }
+                }
+            }
+            return { across, down };
+        });
+        const inner = runs.across.filter((run) => run.x > 0 && run.x + run.width < 63);
+        assert.ok(inner.length > 20, 'the shade is drawn');
+        assert.deepEqual([...new Set(inner.map((run) => run.width))], [3], 'every dot 3 device pixels wide');
+        assert.ok(runs.down.slice(1, -1).every((height) => height === 3), 'every dot 3 device pixels high');
+        const row = runs.across.filter((run) => run.y === inner[0].y).map((run) => run.x);
+        const gaps = new Set(row.slice(1).map((x, i) => x - row[i]));
+        assert.equal(gaps.size, 1, `the dots evenly spaced across the cells: ${row}`);
+        assertNoErrors(errors);
+        await page.close();
+    });
+
     test('a hidden page pauses the program; shown again, it goes on where it was', async () => {
-        const hideable = () => {
-            let hidden = false;
-            Object.defineProperty(document, 'hidden', { get: () => hidden });
-            Object.defineProperty(document, 'visibilityState', {
-                get: () => (hidden ? 'hidden' : 'visible'),
-            });
-            window.setHiddenForTest = (value) => {
-                hidden = value;
-                document.dispatchEvent(new Event('visibilitychange'));
-            };
-        };
-        const { page, errors } = await openGame(browser.context, site.url, { initScript: hideable });
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
+            initScript: { content: `(${pageUnderTest})(false, false)` },
+        });
         await toMenu(page);
         await page.keyboard.press('1');
         await waitForScreen(page, (s) => s.rows[21].includes('Sterren'), 'the game screen', 5000);
@@ -136,7 +166,7 @@ describe('the screens', () => {
     });
 
     test('Esc on the title ends the program: a cleared screen, a line to start again', async () => {
-        const { page, errors } = await openGame(browser.context, site.url);
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => window.triovang.state() === 'ended');

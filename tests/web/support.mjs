@@ -7,28 +7,25 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { createSiteServer } from './site-server.mjs';
+import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
+import { createSiteServer } from '../../scripts/web/site-server.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.TRIOVANG_SITE ?? join(repo, 'build-web/site');
 export const artefacts = process.env.TRIOVANG_ARTEFACTS ?? join(repo, 'build-web/test-artefacts');
-export const chromiumPath = process.env.TRIOVANG_CHROMIUM ?? '/usr/lib/chromium/chromium';
-
-export const chromiumFlags = [
-    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
-    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-];
 
 // A fresh browser profile for each browser; playwright passes --headless.
-export async function launchBrowser() {
+// options: more of the context's options (a phone's touch screen, no JavaScript, ...).
+export async function launchBrowser(options = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'triovang-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: chromiumPath,
         headless: true,
         args: chromiumFlags,
         viewport: { width: 1280, height: 800 },
+        ...options,
     });
     return {
         context,
@@ -37,6 +34,21 @@ export async function launchBrowser() {
             rmSync(profile, { recursive: true, force: true });
         },
     };
+}
+
+// One browser and the served site for the tests of a file (or of a describe block):
+// started before them, stopped after them. options: as for launchBrowser.
+export function sharedBrowser(options = {}) {
+    const shared = { browser: null, site: null };
+    before(async () => {
+        shared.site = await serveSite();
+        shared.browser = await launchBrowser(options);
+    });
+    after(async () => {
+        await shared.browser?.close();
+        await shared.site?.close();
+    });
+    return shared;
 }
 
 // The score file of six places (name, score), as the program stores it.
@@ -155,7 +167,8 @@ function nearestCapture(game) {
 }
 
 // Steers the box in a running game until a capture has scored; returns the game then.
-export async function playToCapture(page, timeout = 30000) {
+// press(way): one step of the box, 'up', 'down', 'left' or 'right' (the arrow keys unless given).
+export async function playToCapture(page, timeout = 30000, press = (way) => page.keyboard.press(arrows[way])) {
     const deadline = Date.now() + timeout;
     while (Date.now() < deadline) {
         const game = readGame(await screen(page));
@@ -164,7 +177,7 @@ export async function playToCapture(page, timeout = 30000) {
         if (target && target.distance > 0) {
             const [r, c] = game.box;
             const way = target.r > r ? 'down' : target.r < r ? 'up' : target.c > c ? 'right' : 'left';
-            await page.keyboard.press(arrows[way]);
+            await press(way);
         }
         await page.waitForTimeout(40);
     }
@@ -180,8 +193,9 @@ export const lowTable = scoreFile([
 ]);
 
 // Leaves the box alone until 170 stars stand; returns at the game-over prompt.
-export async function playFullGame(page) {
-    await page.keyboard.press('1');
+// choose(): starts the game from the menu (the key 1 unless given).
+export async function playFullGame(page, choose = () => page.keyboard.press('1')) {
+    await choose();
     await waitForScreen(page, gameShown, 'the game screen');
     return waitForScreen(page, showsText('Druk op een toets'), 'the game-over prompt', 180000);
 }
@@ -194,4 +208,33 @@ export async function pressCharacter(page, character) {
     await input.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
     await input.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
     await input.detach();
+}
+
+// A phone's touch screen at device scale 3, held upright or sideways.
+export const phoneUpright = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const phoneSideways = { ...phoneUpright, viewport: { width: 844, height: 390 } };
+
+// Runs in the page before its scripts: a page that is hidden when the test says
+// so (or from the start), and every tone the page hands to its sound.
+export function pageUnderTest(startHidden, hideWhenStorageOpens) {
+    let hidden = startHidden;
+    Object.defineProperty(document, 'hidden', { get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+    window.setHiddenForTest = (value) => {
+        hidden = value;
+        document.dispatchEvent(new Event('visibilitychange'));
+    };
+    if (hideWhenStorageOpens) {
+        const open = IDBFactory.prototype.open;
+        IDBFactory.prototype.open = function (...args) {
+            window.setHiddenForTest(true);
+            return open.apply(this, args);
+        };
+    }
+    window.tones = [];
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (data, ...rest) {
+        if (Array.isArray(data) && data.length === 2) window.tones.push(data);
+        return post.call(this, data, ...rest);
+    };
 }

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "console/KeyDecoder.h"
+#include "console/Keys.h"
 
 namespace triovang {
 
 class TerminalInput {
   public:
-    static constexpr std::size_t keyQueueCapacity = 64;
+    static constexpr std::size_t keyQueueCapacity = keys::queueCapacity;
 
     explicit TerminalInput(int fd) : fd_(fd) {}
 

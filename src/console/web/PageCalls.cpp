@@ -2,24 +2,29 @@
 
 #include <emscripten.h>
 
-// The page object is handed to the module at its creation as Module.page.
+// The page object is handed to the module at its creation as Module.page. Each
+// call below names its page call once: the macros check the name against the
+// list in PageCalls.h and write it into the JavaScript that makes the call.
+#define TRIOVANG_PAGE_CALL(result, function, params, call, args)                  \
+    static_assert(triovang::page::isBridgeCall(#call), #call " is no page call"); \
+    EM_JS(result, function, params, { return Module.page.call args; })
+#define TRIOVANG_PAGE_ASYNC_CALL(result, function, params, call, args)            \
+    static_assert(triovang::page::isBridgeCall(#call), #call " is no page call"); \
+    EM_ASYNC_JS(result, function, params, { return await Module.page.call args; })
 
 // clang-format off
-EM_JS(double, triovang_clock_seconds, (), { return Module.page.clockSeconds(); });
-EM_ASYNC_JS(void, triovang_sleep_until, (double deadline, int wakeOnKey), {
-    await Module.page.sleepUntil(deadline, wakeOnKey !== 0);
-});
-EM_JS(int, triovang_take_key, (), { return Module.page.takeKey(); });
-EM_JS(int, triovang_key_waiting, (), { return Module.page.keyWaiting() ? 1 : 0; });
-EM_JS(void, triovang_show, (const void* cells, int row, int column, int visible), {
-    Module.page.show(HEAPU8.subarray(cells, cells + 4000), row, column, visible !== 0);
-});
-EM_JS(void, triovang_set_glyphs, (const void* codePoints), {
-    Module.page.setGlyphs(HEAPU32.slice(codePoints >> 2, (codePoints >> 2) + 256));
-});
-EM_JS(void, triovang_tone, (double frequency, double ticks), { Module.page.tone(frequency, ticks); });
-EM_JS(void, triovang_started, (), { Module.page.started(); });
-EM_JS(void, triovang_ended, (), { Module.page.ended(); });
+TRIOVANG_PAGE_CALL(double, triovang_clock_seconds, (), clockSeconds, ());
+TRIOVANG_PAGE_ASYNC_CALL(void, triovang_sleep_until, (double deadline, int wakeOnKey), sleepUntil,
+                         (deadline, wakeOnKey !== 0));
+TRIOVANG_PAGE_CALL(int, triovang_take_key, (), takeKey, ());
+TRIOVANG_PAGE_CALL(int, triovang_key_waiting, (), keyWaiting, () ? 1 : 0);
+TRIOVANG_PAGE_CALL(void, triovang_show, (const void* cells, int bytes, int row, int column, int visible),
+                   show, (HEAPU8.subarray(cells, cells + bytes), row, column, visible !== 0));
+TRIOVANG_PAGE_CALL(void, triovang_set_glyphs, (const void* codePoints), setGlyphs,
+                   (HEAPU32.slice(codePoints >> 2, (codePoints >> 2) + 256)));
+TRIOVANG_PAGE_CALL(void, triovang_tone, (double frequency, double ticks), tone, (frequency, ticks));
+TRIOVANG_PAGE_CALL(void, triovang_started, (), started, ());
+TRIOVANG_PAGE_CALL(void, triovang_ended, (), ended, ());
 // clang-format on
 
 namespace triovang::page {
@@ -41,7 +46,7 @@ bool keyWaiting() {
 }
 
 void show(const std::uint8_t* cells, int cursorRow, int cursorColumn, bool cursorVisible) {
-    triovang_show(cells, cursorRow, cursorColumn, cursorVisible ? 1 : 0);
+    triovang_show(cells, screenBytes, cursorRow, cursorColumn, cursorVisible ? 1 : 0);
 }
 
 void setGlyphs(const std::uint32_t* codePoints) {

@@ -4,9 +4,32 @@
 // page is paused (hidden, or its window too small), so the program is paused too.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "console/ScreenModel.h"
 
 namespace triovang::page {
+
+// The console's calls the page answers, by their names in its Module.page object:
+// the one list both sides are checked against (each call of PageCalls.cpp when it
+// is compiled, the page's bridge when it starts, through the module made from this
+// header). The score storage answers on a part of its own, Module.page.scores.
+inline constexpr std::array<std::string_view, 9> bridgeCalls = {
+    "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",
+    "setGlyphs",    "tone",       "started", "ended",
+};
+
+constexpr bool isBridgeCall(std::string_view name) {
+    for (std::string_view call : bridgeCalls) {
+        if (call == name) return true;
+    }
+    return false;
+}
+
+// What show hands over: a character byte and an attribute byte for each cell.
+constexpr int screenBytes = 2 * screenRows * screenColumns;
 
 // Seconds since local midnight of the day the page was opened; never jumps back.
 double clockSeconds();

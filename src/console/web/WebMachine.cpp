@@ -1,5 +1,7 @@
 #include "console/web/WebMachine.h"
 
+#include <algorithm>
+
 #include "console/Clock.h"
 #include "console/Cp437.h"
 #include "console/Keys.h"
@@ -10,6 +12,8 @@ namespace {
 
 // A reading this far past a tick boundary is surely in the new tick.
 constexpr double pastBoundarySeconds = 1e-4;
+// The start-up pause's work between two returns to the browser: a few milliseconds.
+constexpr std::int64_t busySlice = std::int64_t{1} << 21;
 
 }  // namespace
 
@@ -18,7 +22,8 @@ std::string keyTextOf(int pageKey) {
     if (pageKey < 0) return {};
     if (pageKey < 32) return std::string(1, static_cast<char>(pageKey));
     auto byte = unicodeToCp437(static_cast<char32_t>(pageKey));
-    if (!byte) return {};
+    // A character the screen cannot show is still a key, refused like any other.
+    if (!byte) return keys::unknown;
     return std::string(1, static_cast<char>(*byte));
 }
 
@@ -50,6 +55,16 @@ void WebMachine::waitTicks(std::int64_t n) {
 void WebMachine::sleepTicks(std::int64_t changes, bool wakeOnKey) {
     page::sleepUntil(tickBoundaryAfter(page::clockSeconds(), changes) + pastBoundarySeconds,
                      wakeOnKey);
+}
+
+// The start-up pause is busy for as long as it lasts, as on every machine, but in
+// slices that hand the browser its event loop between them: a page hidden or
+// shrunk meanwhile stands its clock still and waits, instead of hanging for good.
+void WebMachine::busyWork(std::int64_t count) {
+    for (std::int64_t left = count; left > 0; left -= busySlice) {
+        burnWork(std::min(left, busySlice));
+        page::sleepUntil(page::clockSeconds(), false);
+    }
 }
 
 // The page gets the screen in one copy.

@@ -28,6 +28,7 @@ class WebMachine : public Machine {
     void idle(std::int64_t ticks) override;
     void waitTicks(std::int64_t n) override;
     void show(const ScreenModel& screen) override;
+    void busyWork(std::int64_t count) override;
     ToneOutput& speaker() override { return *speaker_; }
 
   private:
@@ -38,8 +39,8 @@ class WebMachine : public Machine {
     std::array<std::uint8_t, 2 * screenRows * screenColumns> cells_{};
 };
 
-// The text pollKey returns for a key of the page (see page::takeKey); empty for a
-// character that code page 437 lacks.
+// The text pollKey returns for a key of the page (see page::takeKey); keys::unknown
+// for a character that code page 437 lacks.
 std::string keyTextOf(int pageKey);
 
 }  // namespace triovang
