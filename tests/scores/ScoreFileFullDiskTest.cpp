@@ -139,7 +139,8 @@ TEST(ScoreFileFullDiskTest, AFullDiskKeepsTheScoreWhereTheOldFileCanTakeIt) {
         SCOPED_TRACE(c.what);
         test::ScoreDirectory dir;
         ScratchMount mount(dir, c.options);
-        ASSERT_TRUE(mount.mounted());
+        // Root in a container may still be refused a mount.
+        if (!mount.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here: " << c.what;
         writeScoreFile(dir, c.before);
         c.fill(dir.path());
         const GameEnd end = finishGame(dir.path());
