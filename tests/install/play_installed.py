@@ -8,6 +8,7 @@ Usage: play_installed.py <directory holding the command> <home directory>
                          <delivered score file> [uid]"""
 import os
 import shlex
+import shutil
 import stat
 import sys
 import tempfile
@@ -28,14 +29,19 @@ WANTED_SCORE = 30
 
 def player_command(workdir, command_dir, home, uid):
     """A script that starts `triovang` from PATH in the home directory, as the player:
-    a clean environment as a login would give it, and the player's own user."""
+    a clean environment as a login would give it, and the player's own user. Its
+    temporary folder is one in the home, so that what the sound library makes there
+    goes with the home."""
     path = os.path.join(workdir, "as-player.sh")
+    temporary = os.path.join(home, "tmp")
+    os.makedirs(temporary, exist_ok=True)
     switch = ""
     if uid is not None:
+        os.chown(temporary, uid, uid)
         switch = f"setpriv --reuid={uid} --regid={uid} --clear-groups "
     environment = " ".join(shlex.quote(f"{k}={v}") for k, v in {
-        "HOME": home, "PATH": f"{command_dir}:/usr/bin:/bin", "LANG": "C.UTF-8",
-        "LC_ALL": "C.UTF-8"}.items())
+        "HOME": home, "TMPDIR": temporary, "PATH": f"{command_dir}:/usr/bin:/bin",
+        "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}.items())
     with open(path, "w") as out:
         out.write("#!/bin/sh\n"
                   f"cd {shlex.quote(home)} || exit 1\n"
@@ -154,10 +160,13 @@ def main():
     command_dir, home, delivered = (os.path.abspath(a) for a in sys.argv[1:4])
     uid = int(sys.argv[4]) if len(sys.argv) > 4 else None
     workdir = tempfile.mkdtemp(prefix="triovang-player-")
-    program = player_command(workdir, command_dir, home, uid)
-    sys.argv[1:] = [program, os.path.dirname(delivered)]
-    return run_checks([("the installed game keeps a player's scores",
-                        installed_game(command_dir, home, delivered, uid))])
+    try:
+        program = player_command(workdir, command_dir, home, uid)
+        sys.argv[1:] = [program, os.path.dirname(delivered)]
+        return run_checks([("the installed game keeps a player's scores",
+                            installed_game(command_dir, home, delivered, uid))])
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 if __name__ == "__main__":
