@@ -14,7 +14,6 @@
   back (echo, canonical mode, the cursor) and the screen left empty; choice 9.
 - A runner that goes through a script's checks and reports each one.
 """
-import itertools
 import os
 import re
 import shlex
@@ -30,7 +29,6 @@ from collections import namedtuple
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCORE_FILE = "TRIOVANG.HS"
 WIDTH, HEIGHT = 80, 25
-_session_numbers = itertools.count(1)
 # A private server of our own, even when the tests themselves run inside tmux, that
 # reads and writes UTF-8 whatever locale the tests run in.
 TMUX_ENVIRONMENT = {name: value for name, value in os.environ.items() if name != "TMUX"}
@@ -209,7 +207,8 @@ class Session:
         self.in_shell = in_shell
         self.program_pid = None
         self.result_file = os.path.join(self.workdir, "result.txt")
-        self.socket = f"triovang-e2e-{os.getpid()}-{next(_session_numbers)}"
+        # The server's socket lives in the session's own folder and goes with it.
+        self.socket = os.path.join(self.workdir, "tmux.socket")
         config = os.path.join(self.workdir, "tmux.conf")
         with open(config, "w") as out:
             out.write("set -g remain-on-exit on\nset -g status off\n")
@@ -297,7 +296,7 @@ class Session:
         self.close()
 
     def tmux(self, *args):
-        done = subprocess.run(["tmux", "-u", "-L", self.socket, *args], capture_output=True,
+        done = subprocess.run(["tmux", "-u", "-S", self.socket, *args], capture_output=True,
                               env=TMUX_ENVIRONMENT)
         if done.returncode != 0:
             raise Failure(f"tmux {' '.join(args)} failed: "
@@ -417,17 +416,8 @@ class Session:
             return scores.read()
 
     def close(self):
-        try:
-            socket_path = self.tmux("display", "-p", "#{socket_path}").strip()
-        except Failure:
-            socket_path = None
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True,
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True,
                        env=TMUX_ENVIRONMENT)
-        if socket_path and os.path.basename(socket_path) == self.socket:
-            try:
-                os.remove(socket_path)
-            except OSError:
-                pass
         for folder, _, _ in os.walk(self.workdir):
             os.chmod(folder, 0o755)
         shutil.rmtree(self.workdir, ignore_errors=True)

@@ -40,7 +40,7 @@ for f in ./usr/games/triovang ./usr/libexec/triovang/triovang ./usr/share/games/
 done
 # The terminfo library: libtinfo where ncurses ships it apart, else libncursesw itself.
 dpkg-deb -f "$deb" Depends | grep -qE "libtinfo|libncursesw" || { echo "package: no terminfo library dependency"; exit 1; }
-lintian --pedantic -I -E --no-tag-display-limit "$deb" > "$scratch/lintian" 2>&1 || true
+TMPDIR=$scratch lintian --pedantic -I -E --no-tag-display-limit "$deb" > "$scratch/lintian" 2>&1 || true
 if grep -E '^[EW]: ' "$scratch/lintian"; then
     echo "package: lintian --pedantic reports errors or warnings"; exit 1
 fi
