@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "errors/ErrorTrap.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
 
 namespace triovang {
 namespace {
@@ -76,11 +76,11 @@ TEST(ScoreRecordTest, NamesAreFilledWithBlanksOrCutAndReadBackUntrimmed) {
 class ScoreFileTest : public ::testing::Test {
   protected:
     test::ScoreDirectory dir;
-    ScoreState scores;
+    test::DirectoryScores scores;
     ErrorState errors;
-    test::FaultyFileLayer layer;
-    PosixFileLayer system;
-    FileLayer* files = &system;
+    test::FaultyFileSystem layer;
+    PosixFileSystem system;
+    FileSystem* files = &system;
 
     void SetUp() override { scores.directory = dir.path(); }
     void useFaultyLayer() { files = &layer; }

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "console/Keys.h"
-#include "scores/ScoreEntry.h"
-#include "scores/ScoreFileSupport.h"
+#include "scores/EntryRule.h"
+#include "scores/posix/ScoreFileSupport.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 #include "support/ScreenText.h"
@@ -82,15 +83,14 @@ class ScoreEntryTest : public ::testing::Test {
     test::ScoreDirectory dir;
     test::WatchingConsole console;
     ProgramState state;
-    PosixFileLayer system;
-    FileLayer* files = &system;
+    PosixFileSystem system;
+    FileSystem* files = &system;
     // The screen when the cursor first shows: the name field waiting for its first key.
     std::optional<ScreenModel> entryScreen;
     bool wasVisible = false;
 
     void SetUp() override {
         state.playerCount = 1;
-        state.scores.directory = dir.path();
         console.locate(1, 1, false);
         console.watch = [&](const ScreenModel& s) {
             if (s.cursorVisible() && !wasVisible) {
@@ -106,11 +106,12 @@ class ScoreEntryTest : public ::testing::Test {
         console.setLabel("updateHighScores after a game of " + std::to_string(score));
         console.typeText(keys);
         console.pushKey("x", 10);
-        updateHighScores(console, *files, state);
+        PosixScoreStore store{dir.path(), *files};
+        updateHighScores(console, store, state);
     }
 
     std::vector<NamedScore> fileTable() {
-        ScoreState loaded;
+        test::DirectoryScores loaded;
         loaded.directory = dir.path();
         ErrorState errors;
         loadScores(system, loaded, errors);
@@ -148,7 +149,7 @@ TEST_F(ScoreEntryTest, AScoreThatDoesNotBeatPlaceSixIsNotEnteredButTheFileIsRewr
         SCOPED_TRACE(score);
         const test::Bytes original = fileBytes(pqrstu);
         dir.write(original);
-        test::FaultyFileLayer layer;
+        test::FaultyFileSystem layer;
         files = &layer;
         entryScreen.reset();
         finishGame(score, "abc");
@@ -203,14 +204,14 @@ TEST_F(ScoreEntryTest, AFailingSaveShowsTheBoxForTheLastFailureAndKeepsTheOldFil
         const test::Bytes original = fileBytes(pqrstu);
         dir.write(original);
         // A clean load and save number the calls as updateHighScores makes them.
-        test::FaultyFileLayer probe;
-        ScoreState clean;
+        test::FaultyFileSystem probe;
+        test::DirectoryScores clean;
         clean.directory = dir.path();
         ErrorState errors;
         loadScores(probe, clean, errors);
         const std::size_t loadCalls = probe.calls.size();
         saveScores(probe, clean, errors);
-        test::FaultyFileLayer layer;
+        test::FaultyFileSystem layer;
         for (std::size_t i = 0; i < c.failingCalls.size(); ++i) {
             auto call = std::find(probe.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
                                   probe.calls.end(), c.failingCalls[i]);
