@@ -7,7 +7,7 @@
 import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
-import { bridgeCalls, controlCodes, keyQueueCapacity } from './program.js';
+import { bridgeCalls, controlCodes } from './program.js';
 import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
 import { ScoreStorage, storageCalls } from './scores.js';
 import { PageSound } from './sound.js';
@@ -102,8 +102,8 @@ function showRestartLine() {
     screen.update(cells, { row: 1, column: 1, visible: false });
 }
 
-// A key for the program: kept while it runs and the page is not paused, as many as
-// the key queue holds; after its end, any key starts it again.
+// A key for the program: kept while it runs and the page is not paused, until the
+// program's console takes it into its key queue; after its end, any key starts it again.
 function offerKey(key) {
     sound.start();
     if (state === 'ended') {
@@ -111,7 +111,7 @@ function offerKey(key) {
         return;
     }
     if (state !== 'running' || clock.paused) return;
-    if (keys.length < keyQueueCapacity) keys.push(key);
+    keys.push(key);
     clock.keyArrived();
 }
 

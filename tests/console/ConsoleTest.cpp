@@ -185,6 +185,35 @@ TEST_F(ConsoleTest, PollKeyReturnsKeysInOrderAndKeyWaitingTakesNone) {
     EXPECT_EQ(console.pollKey(), "");
 }
 
+// Keys typed while the program does not look for them: the queue keeps the first 15, on any
+// machine, and has room again as the program takes them.
+TEST_F(ConsoleTest, TheKeyQueueKeepsFifteenKeysAndDropsTheRest) {
+    const std::string typed = "ABCDEFGHIJKLMNOPQRST";
+    console.typeText(typed);
+    console.waitSeconds(1);
+    EXPECT_EQ(console.pollKey(), "A");
+    EXPECT_EQ(console.pollKey(), "B");
+    console.typeText("xyz");  // one more than the two free places
+    std::string taken = "AB";
+    for (std::string key = console.pollKey(); !key.empty(); key = console.pollKey()) taken += key;
+    EXPECT_EQ(taken, typed.substr(0, 15) + "xy");
+
+    // A key held down during a wait of three seconds, repeating every 50 ms.
+    for (int i = 0; i < 60; ++i) console.pushKey(keys::right, 0.05 * i);
+    console.waitSeconds(3);
+    int held = 0;
+    while (!console.pollKey().empty()) ++held;
+    EXPECT_EQ(held, 15);
+}
+
+TEST_F(ConsoleTest, FlushKeysEmptiesTheQueue) {
+    console.typeText("abc");
+    console.waitSeconds(0.2);
+    EXPECT_TRUE(console.keyWaiting());
+    console.flushKeys();
+    EXPECT_EQ(console.pollKey(), "");
+}
+
 TEST_F(ConsoleTest, KeysFallDueAtTheirVirtualTime) {
     console.pushKey("a", 0.5);
     EXPECT_FALSE(console.keyWaiting());
