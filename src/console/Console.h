@@ -36,6 +36,8 @@ class Console {
     void clearScreen();
     void locate(int row, int column);
     void locate(int row, int column, bool cursorVisible);
+    // A row and a visibility would place the cursor in column 1: the column is always given.
+    void locate(int row, bool cursorVisible) = delete;
     void printText(std::string_view text);
     void printNewLine();
     void printFormatted(std::string_view picture, double number);

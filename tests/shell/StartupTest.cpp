@@ -63,7 +63,7 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     }
     // The trap stays installed: a console argument error lands in lastError.
     EXPECT_EQ(state.errors.lastError, 0);
-    console.locate(30, true);
+    console.locate(30, 1);
     EXPECT_EQ(state.errors.lastError, 5);
 }
 
