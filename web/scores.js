@@ -173,7 +173,8 @@ export class ScoreStorage {
             done.catch(() => {});
             const store = transaction.objectStore(storeName);
             this.saving = { transaction, store, done };
-            const bytes = await this.get(store);
+            // A storage that could not take the delivered file on the first visit gets it now.
+            const bytes = (await this.get(store)) ?? this.delivered;
             if (!bytes) {
                 this.endSave();
                 return -answers.missing;

@@ -203,3 +203,33 @@ describe('a save is one transaction under the tabs\' lock', () => {
         });
     });
 });
+
+describe('the page starts the program only with the storage calls it makes', { concurrency: true }, () => {
+    // program.js as the program's headers would make it with one storage call more, or one less.
+    const cases = [
+        { name: 'a storage call the page lacks', edit: (text) => text.replace("'finishSave', ", "'finishSave', 'vanished', ") },
+        { name: 'a storage call the program does not make', edit: (text) => text.replace("'takeRead', ", '') },
+    ];
+    for (const { name, edit } of cases) {
+        it(name, { timeout: 120000 }, async () => {
+            const site = await serveSite();
+            const browser = await launchBrowser({ serviceWorkers: 'block' });
+            try {
+                const page = await browser.context.newPage();
+                await page.route('**/program.js', async (route) => {
+                    const response = await route.fetch();
+                    const text = await response.text();
+                    assert.notEqual(edit(text), text, 'program.js holds the storage calls');
+                    await route.fulfill({ response, body: edit(text) });
+                });
+                await page.goto(site.url);
+                await page.waitForFunction(() => document.documentElement.dataset.unfit === 'failed');
+                assert.match(await page.locator('#message').innerText(), /kon niet laden/);
+                assert.equal(await page.evaluate(() => window.triovang.state()), 'starting', 'the program never ran');
+            } finally {
+                await browser.close();
+                await site.close();
+            }
+        });
+    }
+});
