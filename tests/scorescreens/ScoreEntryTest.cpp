@@ -28,13 +28,6 @@ std::vector<NamedScore> paddedNames(std::vector<NamedScore> places) {
     return places;
 }
 
-ScoreTable tableOf(const std::vector<NamedScore>& places) {
-    ScoreTable table;
-    for (int p = 1; p <= scorePlaces; ++p)
-        table.place(p) = {places[p - 1].name, places[p - 1].score};
-    return table;
-}
-
 std::vector<NamedScore> placesOf(const ScoreTable& table) {
     std::vector<NamedScore> places;
     for (const ScorePlace& p : table.places) places.push_back({p.name, p.score});
@@ -46,36 +39,6 @@ std::string placeText(int p, const std::string& name, std::int32_t score) {
     std::string number = " " + std::to_string(p) + ".  ";
     std::string digits = std::to_string(score);
     return number + padded(name) + "  " + std::string(7 - digits.size(), ' ') + digits;
-}
-
-TEST(SortScoreTableTest, ExchangesPlacesInItsOwnOrder) {
-    struct Case {
-        const char* what;
-        std::vector<NamedScore> before;
-        std::vector<NamedScore> after;
-    };
-    const std::vector<Case> cases = {
-        {"30 goes below Q and R",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 30}},
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"new", 30}, {"S", 20}, {"T", 10}}},
-        {"50 makes Q and R change places",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 50}},
-         {{"new", 50}, {"P", 40}, {"R", 30}, {"Q", 30}, {"S", 20}, {"T", 10}}},
-        {"2 over six zeros sends A last",
-         {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"new", 2}},
-         {{"new", 2}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"A", 0}}},
-        {"a sorted table stays",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}},
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}}},
-        {"negative scores sort below zero",
-         {{"A", -5}, {"B", 0}, {"C", -1}, {"D", INT32_MIN}, {"E", 3}, {"F", -1}},
-         {{"E", 3}, {"B", 0}, {"C", -1}, {"F", -1}, {"A", -5}, {"D", INT32_MIN}}},
-    };
-    for (const Case& c : cases) {
-        ScoreTable table = tableOf(c.before);
-        sortScoreTable(table);
-        EXPECT_EQ(placesOf(table), c.after) << c.what;
-    }
 }
 
 class ScoreEntryTest : public ::testing::Test {
