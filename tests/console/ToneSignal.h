@@ -56,7 +56,8 @@ inline double measuredFrequency(std::span<const std::int16_t> samples, Stretch s
 
 struct HeardTone {
     double frequency = 0;
-    std::size_t length = 0;  // samples
+    std::size_t length = 0;  // samples, from its start to the next tone's or the stretch's end
+    std::size_t silent = 0;  // of those, samples of silence where a busy server ran dry
 };
 
 // The tones of a stretch of sound: runs of half cycles of one length. Where one tone turns
@@ -101,7 +102,10 @@ inline std::vector<HeardTone> heardTones(std::span<const std::int16_t> samples, 
         std::size_t end = k + 1 == joined.size() ? stretch.end : joined[k + 1].first;
         double frequency = static_cast<double>(joined[k].halves) / 2 * sampleRate /
                            static_cast<double>(joined[k].covered);
-        tones.push_back({frequency, end - begin});
+        const auto silent = static_cast<std::size_t>(
+            std::count(samples.begin() + static_cast<std::ptrdiff_t>(begin),
+                       samples.begin() + static_cast<std::ptrdiff_t>(end), std::int16_t{0}));
+        tones.push_back({frequency, end - begin, silent});
     }
     return tones;
 }
