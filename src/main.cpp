@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sdl/Speaker.h"
+#include "console/pulse/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
 #include "scores/posix/PosixFileLayer.h"
 #include "shell/CommandLine.h"
