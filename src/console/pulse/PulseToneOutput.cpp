@@ -175,8 +175,8 @@ void PulseToneOutput::connectionFailed(bool noAnswer) {
     stopTimer(connectTimer_);
     forgetContext();
     if (firstConnection_ && !noAnswer && makeFallback_) {
-        link_ = Link::fallback;
         fallback_ = makeFallback_();
+        link_ = Link::fallback;
         handOver();
     } else {
         link_ = Link::lost;
