@@ -1,5 +1,6 @@
 """The start of the program: an Esc typed during the start-up pause, at its
-start, 0.2 s in and just before the title screen appears, has no effect (the
+start (the moment the program has turned the terminal's modes raw), 0.2 s in and
+just before the title screen appears, has no effect (the
 title screen stays and Space still leads to the menu); and starts of the
 program on a login without a runtime directory leave in the temporary folder
 no more than the sound library's own runtime directory, and not a new one each
@@ -24,11 +25,10 @@ def title_shown(grid):
     return grid.text(24, 30, 50) == "Druk op de spatiebalk"
 
 
-def esc_during_pause(session, delay):
-    """Types Esc `delay` seconds after the program started; returns how long
-    before the title it came, or None when the title was already there."""
-    session.pid()
-    started = time.monotonic()
+def esc_during_pause(session, delay, started):
+    """Types Esc `delay` seconds after `started`, the moment the program took the
+    terminal; returns how long before the title it came, or None when the title was
+    already there."""
     time.sleep(max(0.0, started + delay - time.monotonic()))
     if title_shown(session.grid()):
         return None
@@ -51,7 +51,7 @@ def title_stays(session, what):
 def esc_at(delay):
     def check(program, data_dir):
         with Session(program, delivered_scores(data_dir)) as session:
-            before = esc_during_pause(session, delay)
+            before = esc_during_pause(session, delay, session.wait_terminal_taken())
             if before is None:
                 raise Failure(f"the title screen was up within {delay} s of the start")
             print(f"  ok: Esc at {delay} s came {before:.2f} s before the title")
@@ -65,9 +65,8 @@ def esc_just_before_title(program, data_dir):
     aim, earliest = 0.4, float("inf")
     for _ in range(TRIES):
         with Session(program, delivered_scores(data_dir)) as session:
-            session.pid()
-            started = time.monotonic()
-            before = esc_during_pause(session, aim)
+            started = session.wait_terminal_taken()
+            before = esc_during_pause(session, aim, started)
             title_at = time.monotonic() - started
             print(f"  try: Esc aimed at {aim:.2f} s, title at {title_at:.2f} s, before {before}")
             if before is not None and before <= JUST_BEFORE:

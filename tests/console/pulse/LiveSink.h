@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/ToneSignal.h"
+#include "console/sdl/HeardAtTheSink.h"
 #include "console/sdl/PrivateSoundServer.h"
 
 namespace triovang::test {
@@ -46,12 +47,13 @@ class LiveSink {
     }
 
     // Waits until that many stretches of sound (dropouts of a busy server joined) have been
-    // heard, the last followed by the silence (samples) that shows it has ended.
+    // heard, the last followed by the silence (samples, more than a dropout) that shows it
+    // has ended.
     bool heard(std::size_t stretches, std::chrono::milliseconds timeout,
                std::size_t silence = sinkRate / 10) {
         return waitUntil(
             [&] {
-                auto found = joinedAcrossDropouts(samples_, sinkRate / 100);
+                auto found = heardStretches(samples_);
                 return found.size() >= stretches &&
                        samples_.size() - found[stretches - 1].end > silence;
             },
@@ -60,7 +62,7 @@ class LiveSink {
     // Where the n-th stretch of sound ends (samples), once heard.
     std::size_t stretchEnd(std::size_t n) {
         std::lock_guard lock(mutex_);
-        auto found = joinedAcrossDropouts(samples_, sinkRate / 100);
+        auto found = heardStretches(samples_);
         return n < found.size() ? found[n].end : samples_.size();
     }
     // The first sound at or after sample `from`, or the end of what was heard.

@@ -124,8 +124,9 @@ TEST_P(PulseSpeakerTailAtASoundServer, ABeepQueuedDuringTheTailIsWholeAndStartsA
         ASSERT_TRUE(speaker.serverReached());
         speaker.play(refusalBeep);
         for (std::size_t beep = 1; beep <= 3; ++beep) {
-            // The sound has ended at the sink: 20 ms of silence after it, twice a dropout.
-            ASSERT_TRUE(sink->heard(beep, 5000ms, test::sinkRate / 50)) << "beep " << beep;
+            // The sound has ended at the sink: a silence longer than a dropout after it.
+            ASSERT_TRUE(sink->heard(beep, 5000ms, test::maxDropout + test::sinkRate / 200))
+                << "beep " << beep;
             const std::size_t before = sink->size();
             ASSERT_TRUE(speaker.streamOpen()) << "the tail was over before beep " << beep + 1;
             const auto queued = test::LiveSink::Clock::now();

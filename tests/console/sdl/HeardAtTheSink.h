@@ -20,9 +20,10 @@ namespace triovang::test {
 inline const std::vector<Tone> captureTune{{500, 2}, {800, 2}, {500, 2}, {800, 2}, {500, 2}};
 inline const Tone refusalBeep{200, 1};
 
-// A dropout of the server lasts one of its periods (PipeWire's are 256 samples at least);
-// the gaps between the test's tones are far longer.
-inline constexpr std::size_t maxDropout = sinkRate / 100;
+// A dropout of the server lasts a few of its periods (PipeWire's are 256 samples at least;
+// on a loaded machine it was seen to lose 256 and 512 samples at once, the speaker's own
+// buffer of 300 ms full); the gaps between the test's tones are far longer.
+inline constexpr std::size_t maxDropout = 1024;
 
 inline std::vector<Stretch> heardStretches(std::span<const std::int16_t> samples) {
     return joinedAcrossDropouts(samples, maxDropout);
