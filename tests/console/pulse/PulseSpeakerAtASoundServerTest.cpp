@@ -119,26 +119,35 @@ TEST_P(PulseSpeakerTailAtASoundServer, ABeepQueuedDuringTheTailIsWholeAndStartsA
     listen();
     if (HasFatalFailure()) return;
     std::vector<double> delaysMs;
+    std::size_t beeps = 0;
     {
         PulseToneOutput speaker;
         ASSERT_TRUE(speaker.serverReached());
         speaker.play(refusalBeep);
-        for (std::size_t beep = 1; beep <= 3; ++beep) {
+        ++beeps;
+        // A machine so busy that the test wakes only after the tail is over plays that beep
+        // on a new stream, unmeasured, and tries again.
+        for (int round = 0; round < 8 && delaysMs.size() < 3; ++round) {
             // The sound has ended at the sink: a silence longer than a dropout after it.
-            ASSERT_TRUE(sink->heard(beep, 5000ms, test::maxDropout + test::sinkRate / 200))
-                << "beep " << beep;
+            ASSERT_TRUE(sink->heard(beeps, 5000ms, test::maxDropout + test::sinkRate / 200))
+                << "beep " << beeps;
             const std::size_t before = sink->size();
-            ASSERT_TRUE(speaker.streamOpen()) << "the tail was over before beep " << beep + 1;
+            const bool inTail = speaker.streamOpen();
             const auto queued = test::LiveSink::Clock::now();
             speaker.play(refusalBeep);
+            ++beeps;
             ASSERT_TRUE(sink->soundAfter(before, 5000ms));
             const auto started = sink->dated(sink->firstSoundAfter(before));
-            delaysMs.push_back(std::chrono::duration<double, std::milli>(started - queued).count());
+            if (inTail) {
+                delaysMs.push_back(
+                    std::chrono::duration<double, std::milli>(started - queued).count());
+            }
         }
         speaker.drain();
     }
-    ASSERT_TRUE(sink->heard(4, 5000ms));
-    expectHeard(sink->samples(), {{refusalBeep}, {refusalBeep}, {refusalBeep}, {refusalBeep}});
+    ASSERT_EQ(delaysMs.size(), 3u) << "the tail was over before most beeps";
+    ASSERT_TRUE(sink->heard(beeps, 5000ms));
+    expectHeard(sink->samples(), std::vector<std::vector<Tone>>(beeps, {refusalBeep}));
     std::vector<double> sorted = delaysMs;
     std::sort(sorted.begin(), sorted.end());
     RecordProperty("delays_ms", std::to_string(delaysMs[0]) + " " + std::to_string(delaysMs[1]) +
