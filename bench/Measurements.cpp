@@ -190,6 +190,7 @@ void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& si
                       const KeyToSinkPlan& plan, const std::vector<Figures*>& figures) {
     std::vector<std::vector<double>> times(programs.size());
     std::vector<int> tunes(programs.size());
+    std::vector<int> heldUp(programs.size());
     const auto restAll = [&](Clock::duration duration) {
         const auto until = Clock::now() + duration;
         while (Clock::now() < until) {
@@ -210,6 +211,8 @@ void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& si
                 figures[p]->notes.push_back("a beep was not heard at the sink");
             } else if (sink.wasTune(before, plan.timeout).value_or(true)) {
                 ++tunes[p];
+            } else if (sink.soundStart(before) - sent > plan.heldUp) {
+                ++heldUp[p];
             } else {
                 times[p].push_back(millisecondsBetween(sent, sink.soundStart(before)));
             }
@@ -220,6 +223,10 @@ void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& si
         if (tunes[p] > 0) {
             figures[p]->notes.push_back(std::to_string(tunes[p]) +
                                         " press(es) met a capture tune, left out");
+        }
+        if (heldUp[p] > 0) {
+            figures[p]->notes.push_back(std::to_string(heldUp[p]) +
+                                        " beep(s) held up by a pause of the game's own, left out");
         }
         figures[p]->sinkSamples = static_cast<int>(times[p].size());
         figures[p]->keyToSinkMedianMs = quantile(times[p], 0.5);

@@ -48,7 +48,9 @@ struct KeyToSinkPlan {
     int presses = 10;
     // Long enough after a beep for a resting speaker to have closed its stream or device.
     Clock::duration rest = std::chrono::milliseconds(800);
-    Clock::duration timeout = std::chrono::milliseconds(1000);
+    Clock::duration timeout = std::chrono::milliseconds(1500);
+    // A beep later than this waited for a pause of the program's own (a capture): left out.
+    Clock::duration heldUp = std::chrono::milliseconds(250);
 };
 
 // The programs take turns with a key each answers with a beep at once (the key for each

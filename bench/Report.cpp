@@ -113,7 +113,7 @@ std::string targetText(const Row& row, bool atServer) {
     if (row.bound == Bound::none) return "-";
     const double target = targetOf(row, atServer);
     return std::string(row.bound == Bound::atMost ? "<= " : "< ") + (row.overBeside ? "+" : "") +
-           formatted(target, target < 1 ? 2 : 0);
+           formatted(target, target < 1 ? 2 : (target == static_cast<int>(target) ? 0 : 1));
 }
 
 std::string verdict(const Row& row, bool atServer, std::optional<double> value,

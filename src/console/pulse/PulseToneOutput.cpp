@@ -294,7 +294,8 @@ void PulseToneOutput::writeAhead() {
         ++writes_;
         // Where prebuffering is more than a sample (the player's PULSE_LATENCY_MSEC), a
         // short run would otherwise wait for the drain.
-        if (runStarts_) {
+        const pa_buffer_attr* attributes = pa_stream_get_buffer_attr(stream_);
+        if (runStarts_ && (!attributes || attributes->prebuf > sizeof(std::int16_t))) {
             if (pa_operation* started = pa_stream_trigger(stream_, nullptr, nullptr)) {
                 pa_operation_unref(started);
             }
