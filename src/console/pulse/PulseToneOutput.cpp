@@ -11,9 +11,10 @@ namespace triovang {
 namespace {
 
 // How far the synthesiser renders ahead of the server, and how much room the server gathers
-// before it asks for more: a tone sounds 2 to 3 requests a tick's worth of samples.
-constexpr pa_usec_t aheadUsec = 100 * PA_USEC_PER_MSEC;
-constexpr pa_usec_t requestUsec = 40 * PA_USEC_PER_MSEC;
+// before it asks for more: a capture tune (0.55 s) costs about 20 wake-ups in all, against
+// 38 with a tenth of a second ahead and requests every 40 ms.
+constexpr pa_usec_t aheadUsec = 200 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t requestUsec = 100 * PA_USEC_PER_MSEC;
 // A run's last write ends with this much silence: PipeWire holds back the samples of a
 // stream's last period until more follow (a beep's last 2 ms came one period late).
 constexpr std::size_t endPaddingSamples = 1024;

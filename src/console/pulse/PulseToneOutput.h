@@ -3,7 +3,7 @@
 // picks by the player's own settings (client.conf, PULSE_SERVER, the runtime directory).
 // It connects in the background once, at the start, and never makes the program wait for
 // it. Each run of back-to-back tones gets a stream of its own, which the synthesiser
-// fills a little ahead of the server (a tenth of a second), so the stream wakes the
+// fills a little ahead of the server (a fifth of a second), so the stream wakes the
 // program a few times a run and not for every buffer; a tone queued while a run plays
 // joins it. Once the last tone has played and speakerTailSeconds more have passed with
 // no tone, the stream is drained and closed, so a resting speaker costs nothing.

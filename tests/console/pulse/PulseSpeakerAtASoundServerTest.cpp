@@ -105,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(Servers, PulseSpeakerAtASoundServerCases,
                                            ServerCase{ServerKind::pipewire, 300}),
                          caseName);
 
+// A tone queued while a run is heard joins it: one stretch of sound, both tones whole.
+TEST_P(PulseSpeakerAtASoundServerCases, AToneQueuedWhileARunPlaysJoinsItWithoutAGap) {
+    startServer(GetParam().kind);
+    if (HasFatalFailure() || IsSkipped()) return;
+    becomeClient();
+    environment.set("XDG_RUNTIME_DIR", server->runtimeDir().string());
+    environment.set("PULSE_LATENCY_MSEC", std::to_string(GetParam().latencyMs));
+    listen();
+    if (HasFatalFailure()) return;
+    const Tone longTone{500, 12};
+    const Tone joined{800, 2};
+    {
+        PulseToneOutput speaker;
+        ASSERT_TRUE(speaker.serverReached());
+        speaker.play(longTone);
+        ASSERT_TRUE(sink->soundAfter(0, 5000ms));
+        speaker.play(joined);
+        speaker.drain();
+    }
+    ASSERT_TRUE(sink->heard(1, 5000ms));
+    expectHeard(sink->samples(), {{longTone, joined}});
+}
+
 class PulseSpeakerTailAtASoundServer : public PulseSpeakerAtASoundServerTest,
                                        public ::testing::WithParamInterface<ServerKind> {};
 
