@@ -16,8 +16,11 @@ from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_
 
 # Longer than the key decoder holds a lone Esc before it counts as the Esc key.
 AFTER_TITLE = 0.6
-# "Just before": the title must follow the Esc within this time.
+# "Just before": the title must follow the Esc within this time, and no sooner than the
+# second: the pane shows the title a poll and tmux's own reading after the program wrote
+# it, so an Esc seen to come closer may have reached the program after the title.
 JUST_BEFORE = 0.3
+SURELY_BEFORE = 0.1
 TRIES = 10
 
 
@@ -69,14 +72,15 @@ def esc_just_before_title(program, data_dir):
             before = esc_during_pause(session, aim, started)
             title_at = time.monotonic() - started
             print(f"  try: Esc aimed at {aim:.2f} s, title at {title_at:.2f} s, before {before}")
-            if before is not None and before <= JUST_BEFORE:
+            if before is not None and SURELY_BEFORE <= before <= JUST_BEFORE:
                 print(f"  ok: Esc came {before:.2f} s before the title ({title_at:.2f} s in)")
                 title_stays(session, "Esc just before the title")
                 return
             earliest = min(earliest, title_at)
-            aim = max(0.0, earliest - JUST_BEFORE / 2)
+            aim = max(0.0, earliest - (JUST_BEFORE + SURELY_BEFORE) / 2)
             session.close()
-    raise Failure(f"no Esc of {TRIES} tries came within {JUST_BEFORE} s before the title")
+    raise Failure(f"no Esc of {TRIES} tries came {SURELY_BEFORE} to {JUST_BEFORE} s before "
+                  f"the title")
 
 
 def leaves_one_runtime_directory_at_most(program, data_dir):
