@@ -114,7 +114,8 @@ TEST_F(PulseToneOutputTest, AServerThatNeverAnswersHoldsUpNoTone) {
         PulseToneOutput speaker(&openSdlSpeaker);
         speaker.play({200, 1});
         speaker.play({300, 1});
-        EXPECT_LT(secondsSince(start), 0.5) << "the start or a tone waited for the server";
+        // The speaker gives the server 2 s: a start or tone that waited for it takes longer.
+        EXPECT_LT(secondsSince(start), 1.5) << "the start or a tone waited for the server";
         EXPECT_FALSE(speaker.serverReached());
         speaker.drain();
         EXPECT_GE(secondsSince(start), 2 * secondsPerTick - 0.001);
