@@ -56,6 +56,29 @@ class PulseSpeakerAtASoundServerTest : public test::SoundServerTest {
         sink = std::make_unique<test::LiveSink>(*server, scratch / pipe);
         ASSERT_TRUE(sink->started()) << "the sink's monitor records nothing";
     }
+
+    // Plays the scene, which returns the stretches of tones it queued, and checks what the
+    // sink heard. A machine so busy that the server itself missed its turns (a silence inside
+    // a sound: PipeWire under a load of 20 on 15 cores lost whole periods) has the scene
+    // played again, at most three times; the last is checked whatever it holds.
+    void expectSceneHeard(const std::function<std::vector<std::vector<Tone>>()>& scene) {
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            sink.reset();
+            listen("sink-" + std::to_string(attempt) + ".pipe");
+            if (HasFatalFailure()) return;
+            const auto expected = scene();
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(sink->heard(expected.size(), 5000ms));
+            const auto samples = sink->samples();
+            const bool dropouts =
+                test::soundStretches(samples).size() != test::heardStretches(samples).size();
+            if (!dropouts || attempt == 3) {
+                RecordProperty("attempts", attempt);
+                expectHeard(samples, expected);
+                return;
+            }
+        }
+    }
 };
 
 struct ServerCase {
@@ -79,31 +102,21 @@ TEST_P(PulseSpeakerAtASoundServerCases, BeepsAndTheCaptureTuneAreHeardWholeAndNo
     becomeClient();
     environment.set("XDG_RUNTIME_DIR", server->runtimeDir().string());
     environment.set("PULSE_LATENCY_MSEC", std::to_string(GetParam().latencyMs));
-    listen();
-    if (HasFatalFailure()) return;
-    {
+    expectSceneHeard([&]() -> std::vector<std::vector<Tone>> {
         PulseToneOutput speaker;
-        ASSERT_TRUE(speaker.serverReached());
+        EXPECT_TRUE(speaker.serverReached());
         for (std::size_t beep = 1; beep <= 3; ++beep) {
             speaker.play(refusalBeep);
-            ASSERT_TRUE(sink->heard(beep, 5000ms)) << "beep " << beep;
+            EXPECT_TRUE(sink->heard(beep, 5000ms)) << "beep " << beep;
             EXPECT_TRUE(becomes([&] { return speaker.resting(); }, 5000ms))
                 << "the stream stays open after beep " << beep;
         }
         for (Tone tone : captureTune) speaker.play(tone);
         speaker.drain();
         EXPECT_FALSE(speaker.streamOpen());
-    }
-    ASSERT_TRUE(sink->heard(4, 5000ms));
-    expectHeard(sink->samples(), {{refusalBeep}, {refusalBeep}, {refusalBeep}, captureTune});
+        return {{refusalBeep}, {refusalBeep}, {refusalBeep}, captureTune};
+    });
 }
-
-INSTANTIATE_TEST_SUITE_P(Servers, PulseSpeakerAtASoundServerCases,
-                         ::testing::Values(ServerCase{ServerKind::pulseaudio, 20},
-                                           ServerCase{ServerKind::pulseaudio, 300},
-                                           ServerCase{ServerKind::pipewire, 20},
-                                           ServerCase{ServerKind::pipewire, 300}),
-                         caseName);
 
 // A tone queued while a run is heard joins it: one stretch of sound, both tones whole.
 TEST_P(PulseSpeakerAtASoundServerCases, AToneQueuedWhileARunPlaysJoinsItWithoutAGap) {
@@ -112,21 +125,25 @@ TEST_P(PulseSpeakerAtASoundServerCases, AToneQueuedWhileARunPlaysJoinsItWithoutA
     becomeClient();
     environment.set("XDG_RUNTIME_DIR", server->runtimeDir().string());
     environment.set("PULSE_LATENCY_MSEC", std::to_string(GetParam().latencyMs));
-    listen();
-    if (HasFatalFailure()) return;
     const Tone longTone{500, 12};
     const Tone joined{800, 2};
-    {
+    expectSceneHeard([&]() -> std::vector<std::vector<Tone>> {
         PulseToneOutput speaker;
-        ASSERT_TRUE(speaker.serverReached());
+        EXPECT_TRUE(speaker.serverReached());
         speaker.play(longTone);
-        ASSERT_TRUE(sink->soundAfter(0, 5000ms));
+        EXPECT_TRUE(sink->soundAfter(0, 5000ms));
         speaker.play(joined);
         speaker.drain();
-    }
-    ASSERT_TRUE(sink->heard(1, 5000ms));
-    expectHeard(sink->samples(), {{longTone, joined}});
+        return {{longTone, joined}};
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, PulseSpeakerAtASoundServerCases,
+                         ::testing::Values(ServerCase{ServerKind::pulseaudio, 20},
+                                           ServerCase{ServerKind::pulseaudio, 300},
+                                           ServerCase{ServerKind::pipewire, 20},
+                                           ServerCase{ServerKind::pipewire, 300}),
+                         caseName);
 
 class PulseSpeakerTailAtASoundServer : public PulseSpeakerAtASoundServerTest,
                                        public ::testing::WithParamInterface<ServerKind> {};
@@ -139,27 +156,25 @@ TEST_P(PulseSpeakerTailAtASoundServer, ABeepQueuedDuringTheTailIsWholeAndStartsA
     if (HasFatalFailure() || IsSkipped()) return;
     becomeClient();
     environment.set("XDG_RUNTIME_DIR", server->runtimeDir().string());
-    listen();
-    if (HasFatalFailure()) return;
     std::vector<double> delaysMs;
-    std::size_t beeps = 0;
-    {
+    expectSceneHeard([&]() -> std::vector<std::vector<Tone>> {
+        delaysMs.clear();
+        std::size_t beeps = 0;
         PulseToneOutput speaker;
-        ASSERT_TRUE(speaker.serverReached());
+        EXPECT_TRUE(speaker.serverReached());
         speaker.play(refusalBeep);
         ++beeps;
         // A machine so busy that the test wakes only after the tail is over plays that beep
         // on a new stream, unmeasured, and tries again.
         for (int round = 0; round < 8 && delaysMs.size() < 3; ++round) {
             // The sound has ended at the sink: a silence longer than a dropout after it.
-            ASSERT_TRUE(sink->heard(beeps, 5000ms, test::maxDropout + test::sinkRate / 200))
-                << "beep " << beeps;
+            if (!sink->heard(beeps, 5000ms, test::maxDropout + test::sinkRate / 200)) break;
             const std::size_t before = sink->size();
             const bool inTail = speaker.streamOpen();
             const auto queued = test::LiveSink::Clock::now();
             speaker.play(refusalBeep);
             ++beeps;
-            ASSERT_TRUE(sink->soundAfter(before, 5000ms));
+            if (!sink->soundAfter(before, 5000ms)) break;
             const auto started = sink->dated(sink->firstSoundAfter(before));
             if (inTail) {
                 delaysMs.push_back(
@@ -167,10 +182,9 @@ TEST_P(PulseSpeakerTailAtASoundServer, ABeepQueuedDuringTheTailIsWholeAndStartsA
             }
         }
         speaker.drain();
-    }
+        return std::vector<std::vector<Tone>>(beeps, {refusalBeep});
+    });
     ASSERT_EQ(delaysMs.size(), 3u) << "the tail was over before most beeps";
-    ASSERT_TRUE(sink->heard(beeps, 5000ms));
-    expectHeard(sink->samples(), std::vector<std::vector<Tone>>(beeps, {refusalBeep}));
     std::vector<double> sorted = delaysMs;
     std::sort(sorted.begin(), sorted.end());
     RecordProperty("delays_ms", std::to_string(delaysMs[0]) + " " + std::to_string(delaysMs[1]) +
