@@ -65,7 +65,7 @@ test-repeat: build $(if $(WEB),web)
 
 test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests
+	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests triovang_pulse_tests
 	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) -E '^(e2e|install)\.'
 
 test-fuzz-smoke: deps

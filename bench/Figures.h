@@ -34,11 +34,12 @@ struct Figures {
     std::optional<double> toneStartMedianMs;
     std::optional<double> toneStartMaxMs;
     int toneSamples = 0;
-    // At a sound server: from a refused key to the first sample of its beep at the sink.
+    // At a sound server: from an arrow refused at the board's edge to the first sample of
+    // its beep at the sink.
     std::optional<double> keyToSinkMedianMs;
     std::optional<double> keyToSinkMaxMs;
     int sinkSamples = 0;
-    // Capture tunes heard at the sink while the game was left alone.
+    // Capture tunes whose first sample was heard at the sink while the game was left alone.
     std::optional<int> catchesGameIdle;
     std::optional<long> peakResidentKb;
     std::vector<std::string> notes;

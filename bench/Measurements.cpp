@@ -186,9 +186,11 @@ void measureToneStart(PtyProcess& program, std::string_view key, const ToneStart
 }
 
 void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& sink,
-                      std::string_view key, const KeyToSinkPlan& plan,
-                      const std::vector<Figures*>& figures) {
+                      const std::function<std::string(const PtyProcess&)>& key,
+                      const KeyToSinkPlan& plan, const std::vector<Figures*>& figures) {
     std::vector<std::vector<double>> times(programs.size());
+    std::vector<int> tunes(programs.size());
+    std::vector<int> heldUp(programs.size());
     const auto restAll = [&](Clock::duration duration) {
         const auto until = Clock::now() + duration;
         while (Clock::now() < until) {
@@ -200,13 +202,17 @@ void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& si
         for (std::size_t p = 0; p < programs.size(); ++p) {
             if (programs[p]->exited()) continue;
             const int before = sink.sounds();
-            const auto sent = programs[p]->send(key);
+            const auto sent = programs[p]->send(key(*programs[p]));
             const auto deadline = sent + plan.timeout;
             while (sink.sounds() == before && Clock::now() < deadline) {
                 for (PtyProcess* program : programs) drainFor(*program, 1ms);
             }
             if (sink.sounds() == before) {
                 figures[p]->notes.push_back("a beep was not heard at the sink");
+            } else if (sink.wasTune(before, plan.timeout).value_or(true)) {
+                ++tunes[p];
+            } else if (sink.soundStart(before) - sent > plan.heldUp) {
+                ++heldUp[p];
             } else {
                 times[p].push_back(millisecondsBetween(sent, sink.soundStart(before)));
             }
@@ -214,6 +220,14 @@ void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& si
         }
     }
     for (std::size_t p = 0; p < programs.size(); ++p) {
+        if (tunes[p] > 0) {
+            figures[p]->notes.push_back(std::to_string(tunes[p]) +
+                                        " press(es) met a capture tune, left out");
+        }
+        if (heldUp[p] > 0) {
+            figures[p]->notes.push_back(std::to_string(heldUp[p]) +
+                                        " beep(s) held up by a pause of the game's own, left out");
+        }
         figures[p]->sinkSamples = static_cast<int>(times[p].size());
         figures[p]->keyToSinkMedianMs = quantile(times[p], 0.5);
         figures[p]->keyToSinkMaxMs = quantile(times[p], 1.0);

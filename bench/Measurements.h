@@ -2,6 +2,7 @@
 // for a screen, an idle interval, arrow-key latency and the time to answer Esc.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -45,16 +46,19 @@ class SinkListener;
 
 struct KeyToSinkPlan {
     int presses = 10;
-    // Long enough after a beep for a resting speaker to have closed its device again.
+    // Long enough after a beep for a resting speaker to have closed its stream or device.
     Clock::duration rest = std::chrono::milliseconds(800);
-    Clock::duration timeout = std::chrono::milliseconds(1000);
+    Clock::duration timeout = std::chrono::milliseconds(1500);
+    // A beep later than this waited for a pause of the program's own (a capture): left out.
+    Clock::duration heldUp = std::chrono::milliseconds(250);
 };
 
-// The programs take turns with a key each answers with a beep: the time from the key to
-// the first sample of the next sound at the sink, for each program's figures.
+// The programs take turns with a key each answers with a beep at once (the key for each
+// program's terminal): the time from the key to the first sample of the next sound at the
+// sink, for each program's figures. A capture tune that sounds instead is left out.
 void measureKeyToSink(const std::vector<PtyProcess*>& programs, SinkListener& sink,
-                      std::string_view key, const KeyToSinkPlan& plan,
-                      const std::vector<Figures*>& figures);
+                      const std::function<std::string(const PtyProcess&)>& key,
+                      const KeyToSinkPlan& plan, const std::vector<Figures*>& figures);
 
 struct KeyLatencyPlan {
     int samples = 200;

@@ -22,6 +22,7 @@ constexpr std::string_view spaceKey = " ";
 constexpr std::string_view escapeKey = "\x1b";
 // Neither an arrow nor Esc: the game answers it with the refusal beep at once.
 constexpr std::string_view refusedKey = "x";
+constexpr int boardRows = 11;
 constexpr auto titleTimeout = 15s;
 constexpr auto screenTimeout = 5s;
 constexpr auto settle = 500ms;
@@ -113,6 +114,18 @@ void oursToneStart(Run& run) {
     if (run.onTrack) measureToneStart(*run.program, refusedKey, ToneStartPlan{}, run.figures);
 }
 
+// The box goes to the top of the board, one Up at a time (the board has 11 rows), so that
+// every later Up is refused with a beep at once.
+void oursBoxToTop(Run& run) {
+    if (!run.onTrack) return;
+    PtyProcess& program = *run.program;
+    for (int press = 0; press < boardRows; ++press) {
+        program.send(program.arrowKey('A'));
+        drainFor(program, 30ms);
+    }
+    drainFor(program, settle);
+}
+
 void oursKeyToSink(const std::vector<Run*>& runs, SinkListener& sink) {
     std::vector<PtyProcess*> programs;
     std::vector<Figures*> figures;
@@ -121,7 +134,20 @@ void oursKeyToSink(const std::vector<Run*>& runs, SinkListener& sink) {
         programs.push_back(run->program.get());
         figures.push_back(&run->figures);
     }
-    measureKeyToSink(programs, sink, refusedKey, KeyToSinkPlan{}, figures);
+    measureKeyToSink(
+        programs, sink, [](const PtyProcess& program) { return program.arrowKey('A'); },
+        KeyToSinkPlan{}, figures);
+}
+
+void oursNewGame(Run& run) {
+    if (!run.onTrack) return;
+    PtyProcess& program = *run.program;
+    program.clearOutput();
+    program.send(escapeKey);
+    if (!waitForText(program, menuText, screenTimeout))
+        return fail(run, "Esc in a game did not bring back the menu");
+    drainFor(program, settle);
+    oursToGame(run);
 }
 
 // From a game: Esc to the menu, then its quit choice.

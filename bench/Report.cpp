@@ -43,20 +43,20 @@ const std::vector<Row>& rows() {
         {"start_to_full_screen", "s", [](const Figures& f) { return f.startSeconds; }, Bound::none,
          0, 3},
         {"cpu_menu_idle", "%core", [](const Figures& f) { return f.menu.cpuPercent; },
-         Bound::atMost, 0.15, 3, true},
+         Bound::atMost, 0.15, 3, true, false, false, 0.1},
         {"cpu_menu_idle_schedstat", "%core",
-         [](const Figures& f) { return f.menu.cpuPercentPrecise; }, Bound::atMost, 0.15, 3, true},
+         [](const Figures& f) { return f.menu.cpuPercentPrecise; }, Bound::atMost, 0.15, 3, true,
+         false, false, 0.1},
         {"wakeups_menu_idle", "1/s", [](const Figures& f) { return f.menu.wakeupsPerSecond; },
-         Bound::atMost, 12, 1, true},
+         Bound::atMost, 12, 1, true, false, false, 9.1},
         {"bytes_menu_idle", "B/s", [](const Figures& f) { return f.menu.bytesPerSecond; },
          Bound::atMost, 1024, 1, true},
         {"cpu_game_idle", "%core", [](const Figures& f) { return f.game.cpuPercent; },
-         Bound::atMost, 0.05, 3, true, false, false, 0.08},
+         Bound::atMost, 0.05, 3, true},
         {"cpu_game_idle_schedstat", "%core",
-         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.05, 3, true,
-         false, false, 0.08},
+         [](const Figures& f) { return f.game.cpuPercentPrecise; }, Bound::atMost, 0.05, 3, true},
         {"wakeups_game_idle", "1/s", [](const Figures& f) { return f.game.wakeupsPerSecond; },
-         Bound::atMost, 4, 1, true, false, false, 8},
+         Bound::atMost, 4, 1, true, false, false, 6},
         {"catches_game_idle", "count",
          [](const Figures& f) {
              return f.catchesGameIdle ? count(*f.catchesGameIdle) : std::optional<double>{};
@@ -83,9 +83,9 @@ const std::vector<Row>& rows() {
         {"tone_start_max", "ms", [](const Figures& f) { return f.toneStartMaxMs; }, Bound::atMost,
          30, 2, false, true},
         {"key_to_sink_median", "ms", [](const Figures& f) { return f.keyToSinkMedianMs; },
-         Bound::atMost, 10, 2, false, false, true, std::nullopt, true},
+         Bound::atMost, 0, 2, false, false, true, std::nullopt, true},
         {"key_to_sink_max", "ms", [](const Figures& f) { return f.keyToSinkMaxMs; }, Bound::atMost,
-         10, 2, false, false, true, std::nullopt, true},
+         0, 2, false, false, true, std::nullopt, true},
         {"sink_beeps_measured", "count", [](const Figures& f) { return count(f.sinkSamples); },
          Bound::none, 0, 0, false, false, true},
         {"peak_resident_memory", "KiB",
@@ -113,7 +113,7 @@ std::string targetText(const Row& row, bool atServer) {
     if (row.bound == Bound::none) return "-";
     const double target = targetOf(row, atServer);
     return std::string(row.bound == Bound::atMost ? "<= " : "< ") + (row.overBeside ? "+" : "") +
-           formatted(target, target < 1 ? 2 : 0);
+           formatted(target, target < 1 ? 2 : (target == static_cast<int>(target) ? 0 : 1));
 }
 
 std::string verdict(const Row& row, bool atServer, std::optional<double> value,

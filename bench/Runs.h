@@ -42,9 +42,13 @@ void oursToGame(Run& run);
 void oursKeysAndEscape(Run& run, const RunSettings& settings);
 // A refused key's beep in the game, each after the audio device has rested.
 void oursToneStart(Run& run);
+// In a game: the box up against the board's top edge, where Up is refused with a beep.
+void oursBoxToTop(Run& run);
 class SinkListener;
-// In their menus, the programs take turns with a refused key; each beep timed at the sink.
+// In their games, box at the top, the programs take turns with Up; each beep timed at the sink.
 void oursKeyToSink(const std::vector<Run*>& runs, SinkListener& sink);
+// From a game: Esc to the menu, and a new game.
+void oursNewGame(Run& run);
 // From a game: Esc to the menu, then its quit choice.
 void oursQuit(Run& run);
 

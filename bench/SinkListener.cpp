@@ -50,12 +50,36 @@ SinkListener::~SinkListener() {
 
 int SinkListener::sounds() {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(starts_.size());
+    return static_cast<int>(sounds_.size());
 }
 
 Clock::time_point SinkListener::soundStart(int n) {
     std::lock_guard lock(mutex_);
-    return starts_.at(static_cast<std::size_t>(n));
+    return sounds_.at(static_cast<std::size_t>(n)).start;
+}
+
+std::optional<bool> SinkListener::wasTune(int n, Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        {
+            std::lock_guard lock(mutex_);
+            const Sound& sound = sounds_.at(static_cast<std::size_t>(n));
+            if (sound.ended) return sound.length >= tuneLength;
+        }
+        if (Clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+int SinkListener::tunesStartedBetween(Clock::time_point from, Clock::time_point to) {
+    int tunes = 0;
+    for (int n = 0, count = sounds(); n < count; ++n) {
+        const auto start = soundStart(n);
+        if (start < from || start >= to) continue;
+        // A tune lasts 0.55 s; a busy machine may deliver it late.
+        if (wasTune(n, 3s).value_or(false)) ++tunes;
+    }
+    return tunes;
 }
 
 void SinkListener::listen() {
@@ -83,7 +107,7 @@ void SinkListener::take(const std::int16_t* samples, std::size_t count, Clock::t
             if (!sounding_) {
                 const auto after = std::chrono::duration<double>(double(count - i) / rate);
                 std::lock_guard lock(mutex_);
-                starts_.push_back(arrived - std::chrono::duration_cast<Clock::duration>(after));
+                sounds_.push_back({arrived - std::chrono::duration_cast<Clock::duration>(after)});
                 sounding_ = true;
                 soundLength_ = 0;
                 quietLength_ = 0;
@@ -95,7 +119,9 @@ void SinkListener::take(const std::int16_t* samples, std::size_t count, Clock::t
         ++quietLength_;
         if (sounding_ && quietLength_ >= quietEnough) {
             sounding_ = false;
-            if (soundLength_ >= tuneLength) tunes_.fetch_add(1);
+            std::lock_guard lock(mutex_);
+            sounds_.back().length = soundLength_;
+            sounds_.back().ended = true;
         }
     }
 }

@@ -1,13 +1,15 @@
 // A private PulseAudio server with a null sink, and a listener at the sink's
 // monitor: it notes when each sound starts at the sink, as the samples arrive,
-// and counts the capture tunes among them (sounds of eight ticks or more). The
-// programs measured reach the server through its runtime directory.
+// and how long it lasts; the capture tunes are the sounds of eight ticks or more,
+// each counted by its first sample. The programs measured reach the server
+// through its runtime directory.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +34,12 @@ class SinkListener {
     // Sounds started at the sink so far, and when the n-th of them started.
     int sounds();
     Clock::time_point soundStart(int n);
-    int tunes() const { return tunes_.load(); }
+    // Whether the n-th sound was a capture tune; waits up to the timeout for it to end,
+    // and is empty when it did not.
+    std::optional<bool> wasTune(int n, Clock::duration timeout);
+    // Capture tunes whose first sample came in [from, to); a sound that started in the
+    // window is waited for until it ends.
+    int tunesStartedBetween(Clock::time_point from, Clock::time_point to);
 
   private:
     void listen();
@@ -45,9 +52,13 @@ class SinkListener {
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<bool> recording_{false};
+    struct Sound {
+        Clock::time_point start;
+        std::size_t length = 0;  // samples, once it has ended
+        bool ended = false;
+    };
     std::mutex mutex_;
-    std::vector<Clock::time_point> starts_;
-    std::atomic<int> tunes_{0};
+    std::vector<Sound> sounds_;
     // The reader's own: samples of the sound going on, and of the silence after it.
     std::size_t soundLength_ = 0;
     std::size_t quietLength_ = 0;

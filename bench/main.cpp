@@ -1,9 +1,9 @@
 // The benchmark of the real program: runs it, and a well-known terminal game
 // as a yardstick beside it, each in an 80 x 25 pseudo-terminal, and prints what
-// it measured. Three runs: with whatever audio SDL finds, then with SDL's dummy
-// and disk drivers, which behave like a real audio device; and a fourth at a
-// private PulseAudio server, with the program's build whose speaker is held
-// open all the time beside it.
+// it measured. Three runs: with no sound server (so SDL's audio, with whatever
+// device it finds), then with SDL's dummy and disk drivers, which behave like a
+// real audio device; and a fourth at a private PulseAudio server, with the
+// program's build whose SDL speaker is held open all the time beside it.
 // Usage: triovang_bench <triovang binary> <data directory> [--idle-seconds N]
 #include <signal.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ struct AudioSetting {
 };
 
 const AudioSetting audioSettings[] = {
-    {"no SDL_AUDIODRIVER (SDL's own choice of device)", {}, false},
+    {"no SDL_AUDIODRIVER (no sound server: SDL's own choice of device)", {}, false},
     {"SDL_AUDIODRIVER=dummy", {"SDL_AUDIODRIVER=dummy"}, true},
     {"SDL_AUDIODRIVER=disk", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE={dir}/speaker.raw"}, true},
 };
@@ -78,9 +78,10 @@ RunReport runSideBySide(const std::filesystem::path& binary, const std::filesyst
     return report;
 }
 
-// Our program at a private PulseAudio server, with the build whose speaker never rests beside
-// it: first a refused key's beep at the sink, the two taking turns in their menus, and both
-// menus left alone side by side; then our game left alone, the capture tunes heard counted.
+// Our program at a private PulseAudio server, with the build whose SDL speaker never rests
+// beside it: first both menus left alone side by side; then, in a game each with the box at
+// the board's edge, an arrow refused with a beep, the two taking turns, timed at the sink;
+// then a new game of ours left alone, every capture tune that began in the window counted.
 RunReport runAtSoundServer(const std::filesystem::path& binary,
                            const std::filesystem::path& alwaysOpen,
                            const std::filesystem::path& data, const RunSettings& settings) {
@@ -96,20 +97,23 @@ RunReport runAtSoundServer(const std::filesystem::path& binary,
         report.ours.notes.push_back("no sound server: " + sink.failure());
         return report;
     }
-    const std::vector<std::string> environment{"SDL_AUDIODRIVER=pulseaudio",
-                                               "XDG_RUNTIME_DIR=" + sink.runtimeDir().string()};
-    auto ours = startOurs(binary, data, environment);
+    const std::string runtime = "XDG_RUNTIME_DIR=" + sink.runtimeDir().string();
+    // Ours finds the server by itself; SDL_AUDIODRIVER makes the other one use SDL's speaker.
+    auto ours = startOurs(binary, data, {runtime});
     oursToMenu(*ours);
-    auto open = startOurs(alwaysOpen, data, environment);
+    auto open = startOurs(alwaysOpen, data, {runtime, "SDL_AUDIODRIVER=pulseaudio"});
     oursToMenu(*open);
-    oursKeyToSink({ours.get(), open.get()}, sink);
     idleSideBySide(*ours, open.get(), settings.idleInterval, &Figures::menu);
-    oursToGame(*open);
-    oursQuit(*open);
     oursToGame(*ours);
-    const int tunesBefore = sink.tunes();
+    oursToGame(*open);
+    oursBoxToTop(*ours);
+    oursBoxToTop(*open);
+    oursKeyToSink({ours.get(), open.get()}, sink);
+    oursQuit(*open);
+    oursNewGame(*ours);
+    const auto windowStart = Clock::now();
     idleSideBySide(*ours, nullptr, settings.idleInterval, &Figures::game);
-    ours->figures.catchesGameIdle = sink.tunes() - tunesBefore;
+    ours->figures.catchesGameIdle = sink.tunesStartedBetween(windowStart, Clock::now());
     oursQuit(*ours);
     report.ours = ours->figures;
     report.yardstick = open->figures;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sdl/Speaker.h"
+#include "console/pulse/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
 #include "scores/posix/PosixScoreStore.h"
 #include "shell/CommandLine.h"

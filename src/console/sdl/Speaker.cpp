@@ -5,7 +5,7 @@
 namespace triovang {
 
 // Without an audio device the SDL output keeps the silent sink's timing by itself.
-std::unique_ptr<ToneOutput> openSpeaker() {
+std::unique_ptr<ToneOutput> openSdlSpeaker() {
     return std::make_unique<SdlToneOutput>();
 }
 

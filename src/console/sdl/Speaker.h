@@ -1,4 +1,4 @@
-// Opens the speaker: SDL audio, which keeps the silent sink's clock timing by
+// Opens the SDL speaker: SDL audio, which keeps the silent sink's clock timing by
 // itself when no audio device opens.
 #pragma once
 
@@ -8,6 +8,6 @@
 
 namespace triovang {
 
-std::unique_ptr<ToneOutput> openSpeaker();
+std::unique_ptr<ToneOutput> openSdlSpeaker();
 
 }  // namespace triovang

@@ -81,16 +81,24 @@ class ChildProcess {
     // Whether the process has ended with status 0.
     bool succeeded() { return !running() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
 
+    // Ends the process at once, as a crash would.
+    void kill() {
+        if (!running()) return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+        pid_ = -1;
+    }
+
     // Asks the process to end, and makes it if it does not within a few seconds.
     void stop() {
         if (!running()) return;
-        kill(pid_, SIGTERM);
+        ::kill(pid_, SIGTERM);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             if (!running()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        kill(pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
         pid_ = -1;
     }
@@ -124,6 +132,11 @@ class PrivateSoundServer {
     }
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Ends the server's processes at once, as a crash would; the sockets stay behind.
+    void kill() {
+        for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) (*it)->kill();
+    }
 
     // Why the server is not there to play on; empty while it runs.
     const std::string& failure() const { return failure_; }

@@ -172,7 +172,7 @@ std::vector<std::int16_t> offlineSound(const std::vector<Tone>& tones, int sampl
 
 TEST_F(SdlToneOutputTest, DiskDriverRecordsTheCaptureTuneThroughTheAudioCallback) {
     useDiskDriver();
-    auto speaker = openSpeaker();
+    auto speaker = openSdlSpeaker();
     auto* sdl = dynamic_cast<SdlToneOutput*>(speaker.get());
     ASSERT_TRUE(sdl && sdl->deviceOpen());
     int sampleRate = sdl->sampleRate();

@@ -17,106 +17,26 @@
 
 #include "console/Clock.h"
 #include "console/ToneSignal.h"
+#include "console/sdl/HeardAtTheSink.h"
 #include "console/sdl/PrivateSoundServer.h"
-#include "console/sdl/ScopedEnvironment.h"
 #include "console/sdl/SdlToneOutput.h"
+#include "console/sdl/SoundServerTest.h"
 
 namespace triovang {
 namespace {
 
 namespace fs = std::filesystem;
+using test::captureTune;
+using test::expectHeard;
+using test::refusalBeep;
 using test::ServerKind;
 using namespace std::chrono_literals;
 
-const std::vector<Tone> captureTune{{500, 2}, {800, 2}, {500, 2}, {800, 2}, {500, 2}};
-const Tone refusalBeep{200, 1};
-
-// A dropout of the server lasts a few of its periods (PipeWire's are 256 samples at least;
-// on a loaded machine it was seen to lose 256 and 512 samples at once, the speaker's own
-// buffer of 300 ms full); the gaps between the test's tones are far longer.
-constexpr std::size_t maxDropout = 1024;
-
-std::vector<test::Stretch> heardStretches(std::span<const std::int16_t> samples) {
-    return test::joinedAcrossDropouts(samples, maxDropout);
-}
-
-// What a failed check shows: where the sound was, and its tones.
-std::string described(std::span<const std::int16_t> samples) {
-    std::ostringstream out;
-    for (const auto& stretch : heardStretches(samples)) {
-        out << "\n  at " << stretch.begin << ", "
-            << stretch.length() / (test::sinkRate * secondsPerTick) << " ticks:";
-        for (const auto& tone : test::heardTones(samples, stretch, test::sinkRate)) {
-            out << " " << tone.frequency << " Hz for "
-                << tone.length / (test::sinkRate * secondsPerTick) << " ticks;";
-        }
-    }
-    return out.str();
-}
-
-// Each stretch of sound holds the expected tones, of their frequency and length (within 10 %).
-void expectHeard(std::span<const std::int16_t> samples,
-                 const std::vector<std::vector<Tone>>& stretches) {
-    auto heard = heardStretches(samples);
-    std::size_t dropouts = test::soundStretches(samples).size() - heard.size();
-    ::testing::Test::RecordProperty("dropouts", static_cast<int>(dropouts));
-    ASSERT_EQ(heard.size(), stretches.size()) << described(samples);
-    for (std::size_t s = 0; s < heard.size(); ++s) {
-        auto tones = test::heardTones(samples, heard[s], test::sinkRate);
-        ASSERT_EQ(tones.size(), stretches[s].size()) << "stretch " << s << described(samples);
-        for (std::size_t t = 0; t < tones.size(); ++t) {
-            const Tone& want = stretches[s][t];
-            double ticks = tones[t].length / (test::sinkRate * secondsPerTick);
-            EXPECT_NEAR(tones[t].frequency, want.frequency, want.frequency / 50)
-                << "stretch " << s << ", tone " << t;
-            EXPECT_NEAR(ticks, want.ticks, want.ticks / 10)
-                << "stretch " << s << ", tone " << t << described(samples);
-        }
-    }
-}
-
-class SpeakerAtASoundServerTest : public ::testing::Test {
+class SpeakerAtASoundServerTest : public test::SoundServerTest {
   protected:
-    test::ScopedEnvironment environment;
-    // Short, since the server's socket lies in it and a socket's path has at most 107 bytes.
-    fs::path scratch = madeScratch();
-    std::optional<test::PrivateSoundServer> server;
-
-    static fs::path madeScratch() {
-        std::string name = (fs::temp_directory_path() / "triovang-XXXXXX").string();
-        return mkdtemp(name.data()) ? fs::path(name) : fs::path();
-    }
-
-    void TearDown() override {
-        server.reset();
-        fs::remove_all(scratch);
-    }
-
-    // A machine without the server skips the test and says why; CI must really run it
-    // with PulseAudio. PipeWire's session manager needs dbus-daemon besides, which CI
-    // may lack.
-    void startServer(ServerKind kind) {
-        ASSERT_FALSE(scratch.empty());
-        server.emplace(scratch / "server", kind);
-        if (server->failure().empty()) return;
-        const char* ci = std::getenv("CI");
-        if (ci && *ci && kind == ServerKind::pulseaudio) {
-            FAIL() << test::serverName(kind) << ": " << server->failure();
-        }
-        GTEST_SKIP() << test::serverName(kind) << ": " << server->failure();
-    }
-
-    // The test process as a player's game: its own home and temporary folder, and no
-    // sound settings but those the test makes.
     void becomeClient() {
-        fs::create_directories(scratch / "client" / "tmp");
-        environment.set("HOME", (scratch / "client").string());
-        environment.set("TMPDIR", (scratch / "client" / "tmp").string());
+        SoundServerTest::becomeClient();
         environment.set("SDL_AUDIODRIVER", "pulseaudio");
-        for (const char* name : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "PULSE_CLIENTCONFIG",
-                                 "PULSE_LATENCY_MSEC", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-            environment.unset(name);
-        }
     }
 };
 
