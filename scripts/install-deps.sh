@@ -14,7 +14,7 @@ package_packages=(dpkg-dev file)
 # The speaker's tests play through private sound servers and record their sinks.
 test_packages=(googletest libgtest-dev tmux python3 clang libclang-rt-dev locales lintian
                util-linux bastet chromium pulseaudio pulseaudio-utils pipewire pipewire-pulse
-               wireplumber)
+               wireplumber firefox-esr)
 web_packages=(emscripten nodejs)
 # A node from another package source brings its own npm, which Debian's npm would replace.
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

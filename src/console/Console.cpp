@@ -39,6 +39,12 @@ void Console::showDrawn() {
     machine_.show(screen_);
 }
 
+void Console::await(const Awaiting& what) {
+    if (what == awaiting_) return;
+    awaiting_ = what;
+    machine_.awaitingChanged(awaiting_);
+}
+
 // A poll that finds no key may sleep as the idle rule allows; a key ends the sleep.
 bool Console::lookForKey() {
     showDrawn();

@@ -75,6 +75,7 @@ std::vector<ScorePlace> typeNewNames(Console& console, ScoreTable& table) {
         console.setColour(entryForeground, entryBackground);
         console.locate(scoreRowOf(p), scoreNameColumn, false);
         KeyCode exitKey = 0;
+        console.await({.screen = ShownScreen::scoreEntry, .keys = KeysMean::nameField});
         editField(console, static_cast<std::int16_t>(scoreRowOf(p)), scoreNameColumn,
                   scoreNameLength, place.name, exitKey, nameExitMask);
         entries.push_back(place);
@@ -96,6 +97,7 @@ void sortScoreTable(ScoreTable& table) {
 
 void updateHighScores(Console& console, FileLayer& files, ProgramState& state) {
     ScoreState& scores = state.scores;
+    console.await({.screen = ShownScreen::scoreEntry, .keys = KeysMean::nothing});
     drawStarfieldHeader(console);
     loadScores(files, scores, state.errors);
     if (scores.scoreFileStatus != errorCodes::none) {
