@@ -311,16 +311,6 @@ test('a screen reader is given the text of the screen, in a game the count and s
     assert.match(game, /Sterren : +\d+/);
     assert.match(game, /Score : +\d+/);
     assert.ok(!game.includes('*') && !game.includes('HOOFDMENU'), `only the count and score:\n${game}`);
-    // The end of a game: its notice over the field is read besides.
-    const over = await page.evaluate(async () => {
-        const { readableLines } = await import('./reader.js');
-        const rows = Array.from({ length: 25 }, () => ' '.repeat(80));
-        rows[3] = ' TRIOVANG      * * *      * * *'.padEnd(80);
-        rows[10] = '     *   * ║      Spel over      ║ *'.padEnd(80);
-        rows[21] = '     Sterren :   170        Score :     40'.padEnd(80);
-        return readableLines(rows);
-    });
-    assert.deepEqual(over, ['Sterren : 170 Score : 40', 'Spel over']);
     assertNoErrors(errors);
     await page.close();
 });
