@@ -41,8 +41,8 @@ let state = 'starting';
 let awaiting = { screen: shownScreens.starting, keys: keysMean.nothing, lines: [], tapKey: 0, readRows: 0 };
 
 const stage = document.getElementById('stage');
-const screenText = new ScreenText(document.getElementById('reader'), () => screen.text(modelCells),
-                                  () => awaiting);
+const screenText = new ScreenText(document.getElementById('reader'),
+                                  (readRows) => screen.text(modelCells, readRows), () => awaiting);
 const touch = new TouchKeys(
     document.getElementById('keys'),
     document.getElementById('typing'),

@@ -10,16 +10,15 @@ const settleMs = 300;
 const gameEveryMs = 2000;
 const drawing = /[*\u2500-\u259f]/gu;
 
-// The lines a reader is given for a screen of 25 rows of text: the rows the bit mask
-// readRows names (bit r - 1 for row r), or every row for 0.
-export function readableLines(rows, readRows) {
-    const chosen = readRows === 0 ? rows : rows.filter((_, i) => (readRows >>> i) & 1);
-    return chosen.map((row) => row.replace(drawing, ' ').replace(/\s+/g, ' ').trim())
+// The lines a reader is given for rows of screen text.
+export function readableLines(rows) {
+    return rows.map((row) => row.replace(drawing, ' ').replace(/\s+/g, ' ').trim())
         .filter((line) => line.length > 0);
 }
 
 export class ScreenText {
-    // region: an element with aria-live; rowsNow(): the screen's rows as text;
+    // region: an element with aria-live; rowsNow(readRows): the screen's rows as text,
+    // those the bit mask names (bit r - 1 for row r) or every row for 0;
     // awaitingNow(): what the program waits for (see the bridge's awaiting).
     constructor(region, rowsNow, awaitingNow) {
         this.region = region;
@@ -38,7 +37,7 @@ export class ScreenText {
     settle() {
         this.timer = null;
         const awaiting = this.awaitingNow();
-        const lines = readableLines(this.rowsNow(), awaiting.readRows);
+        const lines = readableLines(this.rowsNow(awaiting.readRows));
         const text = lines.join('\n');
         if (text === this.last) return;
         const wait = this.lastAt + gameEveryMs - performance.now();
