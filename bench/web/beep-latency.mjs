@@ -6,10 +6,10 @@
 import { keyToBeep } from '../../scripts/web/tone-recorder.mjs';
 
 const gapsMs = [150, 400, 800, 1500, 3000];
+const silenceMs = 7000;
 const ticksPerBeep = 0.05492549321979919;
 
 async function until(page, fn, arg, what, timeout = 15000) {
-    if (process.env.DEBUG_BEEPS) console.error('until', what);
     const deadline = Date.now() + timeout;
     for (;;) {
         if (await page.evaluate(fn, arg)) return;
@@ -18,8 +18,8 @@ async function until(page, fn, arg, what, timeout = 15000) {
     }
 }
 
-// Returns { latencies: [ms], lengths: [ticks] } of rounds x the gaps, after a first key
-// that starts the sound.
+// Returns { latencies: [ms], lengths: [ticks], afterSilence: ms } of rounds x the gaps
+// (the first key's beep waits for the sound to start), and of one key after a silence.
 export async function beepLatency(page, url, rounds = 2) {
     await page.goto(url);
     await until(page, () => (window.triovang?.screen().rows.join('') ?? '').includes('[Esc] = Einde'), null, 'the title');
@@ -37,22 +37,31 @@ export async function beepLatency(page, url, rounds = 2) {
             await until(page, (n) => window.toneRecord.beeps.length >= n, beeps, `beep ${beeps}`, 5000);
         }
     }
+    // Once more after a silence longer than the sound keeps running for.
+    await new Promise((done) => setTimeout(done, silenceMs));
+    await page.press('ArrowLeft');
+    await until(page, (n) => window.toneRecord.beeps.length >= n, beeps + 1, 'the beep after a silence', 5000);
     const record = await page.evaluate(() => window.toneRecord);
+    const latencies = keyToBeep(record);
     return {
-        latencies: keyToBeep(record),
+        afterSilence: latencies.pop(),
+        latencies,
         lengths: record.beeps.map((beep) => beep.frames / beep.rate / ticksPerBeep),
         gaps: gapsMs,
     };
 }
 
+// The figures of the keys after the first (whose beep waits for the sound to start).
 export function summary({ latencies, lengths }) {
-    const sorted = [...latencies].sort((a, b) => a - b);
+    const sorted = latencies.slice(1).filter((ms) => ms !== null).sort((a, b) => a - b);
     const median = sorted[Math.floor(sorted.length / 2)];
     return {
         median,
         min: sorted[0],
         max: sorted.at(-1),
         spread: sorted.at(-1) - sorted[0],
-        merged: lengths.filter((ticks) => ticks > 1.5).length,
+        first: latencies[0],
+        keys: sorted.length,
+        merged: lengths.filter((ticks) => ticks > 1.5 && ticks < 2.5).length,
     };
 }

@@ -56,7 +56,17 @@ export function recordTones() {
     };
 }
 
-// Key to first sample of each beep, in ms, for keys each followed by one beep.
-export function keyToBeep(record) {
-    return record.beeps.map((beep, i) => beep.at - record.keys[i]);
+// Key to first sample of its beep, in ms, for keys each answered by a beep of `ticks`
+// ticks (the first such beep that starts after the key); null for a key without one
+// (a capture's tune took its place, say).
+export function keyToBeep(record, ticks = 1, secondsPerTick = 0.05492549321979919) {
+    let next = 0;
+    return record.keys.map((key) => {
+        while (next < record.beeps.length) {
+            const beep = record.beeps[next++];
+            const length = beep.frames / beep.rate / secondsPerTick;
+            if (beep.at >= key - 1 && Math.abs(length - ticks) < 0.1) return beep.at - key;
+        }
+        return null;
+    });
 }
