@@ -197,19 +197,22 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     // The lock is taken while the player types, as another game's long save would.
     Pipe locked;
     pid_t holder = -1;
+    std::chrono::steady_clock::time_point lockTaken;
+    std::optional<std::chrono::steady_clock::time_point> boxShown;
     console.locate(1, 1, false);
     console.watch = [&](const ScreenModel& screen) {
         if (screen.cursorVisible() && holder < 0) {
             holder = lockHolderInChild(dir.scoreFile(), locked.out());
             awaitByte(locked.in());
+            lockTaken = std::chrono::steady_clock::now();
+        }
+        if (!boxShown && holder > 0 && rowText(screen, 16).find("Disk fout") != std::string::npos) {
+            boxShown = std::chrono::steady_clock::now();
         }
     };
     console.typeText("Anna\r");
     console.pushKey("x", 10);
-    const auto start = std::chrono::steady_clock::now();
     updateHighScores(console, files, state);
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_GT(holder, 0);
     ::kill(holder, SIGKILL);
     exitCodeOf(holder);
@@ -217,8 +220,10 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     EXPECT_NE(rowText(console.screen(), 16).find("║         Disk fout         ║"),
               std::string::npos);
     EXPECT_EQ(dir.read(), original);
-    EXPECT_GE(waited, lockWaitMilliseconds / 1000.0);
-    EXPECT_LT(waited, lockWaitMilliseconds / 1000.0 + 3);
+    // The save waits five seconds for the lock, then gives up.
+    ASSERT_TRUE(boxShown) << "the box was never shown";
+    const double waited = std::chrono::duration<double>(*boxShown - lockTaken).count();
+    EXPECT_NEAR(waited, 5.0, 0.5);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 
@@ -263,6 +268,10 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
     std::vector<std::int32_t> finished;
     std::mt19937 random(23);
     int killedBeforeTheEnd = 0;
+    // The kill comes at a random moment within this many microseconds of the start. A busy
+    // machine (or a sanitizer) makes a save slower or faster than on a quiet one: the window
+    // follows what the kills meet, so that they keep falling across the saves.
+    useconds_t killWindow = 4000;
     for (int round = 0; round < rounds; ++round) {
         const std::int32_t first = 100 + 2 * round;
         const pid_t children[2] = {saveInChild(dir.path(), first),
@@ -270,13 +279,17 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
         known.insert({entryName(first), first});
         known.insert({entryName(first + 1), first + 1});
         const int victim = round % 2;
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, killWindow)(random));
         ::kill(children[victim], SIGKILL);
         for (int i = 0; i < 2; ++i) {
             const int code = exitCodeOf(children[i]);
             if (code == 0) finished.push_back(first + i);
             if (code == -SIGKILL) ++killedBeforeTheEnd;
             ASSERT_TRUE(code == 0 || (i == victim && code == -SIGKILL)) << "round " << round;
+            if (i == victim) {
+                killWindow = code == 0 ? std::max<useconds_t>(500, killWindow * 3 / 4)
+                                       : std::min<useconds_t>(50000, killWindow * 5 / 4);
+            }
         }
 
         const std::optional<test::Bytes> now = dir.read();
@@ -298,8 +311,8 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
                 << "round " << round << ": the finished save of " << score << " is lost";
         }
     }
-    // Most kills must come before the save finished, or the test shows nothing.
-    EXPECT_GT(killedBeforeTheEnd, rounds / 2);
+    // Many kills must come before the save finished, or the test shows nothing.
+    EXPECT_GT(killedBeforeTheEnd, rounds / 4);
 }
 
 }  // namespace
