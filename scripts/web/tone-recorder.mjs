@@ -57,16 +57,13 @@ export function recordTones() {
 }
 
 // Key to first sample of its beep, in ms, for keys each answered by a beep of `ticks`
-// ticks (the first such beep that starts after the key); null for a key without one
-// (a capture's tune took its place, say).
+// ticks (the first such beep that starts after the key and before the next key); null
+// for a key without one (its beep sounded on behind a capture's tune, say).
 export function keyToBeep(record, ticks = 1, secondsPerTick = 0.05492549321979919) {
-    let next = 0;
-    return record.keys.map((key) => {
-        while (next < record.beeps.length) {
-            const beep = record.beeps[next++];
-            const length = beep.frames / beep.rate / secondsPerTick;
-            if (beep.at >= key - 1 && Math.abs(length - ticks) < 0.1) return beep.at - key;
-        }
-        return null;
+    return record.keys.map((key, i) => {
+        const before = record.keys[i + 1] ?? Infinity;
+        const beep = record.beeps.find((b) => b.at >= key - 1 && b.at < before - 1 &&
+                                              Math.abs(b.frames / b.rate / secondsPerTick - ticks) < 0.1);
+        return beep ? beep.at - key : null;
     });
 }
