@@ -1,22 +1,23 @@
-// Wires the terminal console, the speaker and the working directory's files to the
+// Wires the terminal console, the speaker and the working directory's score file to the
 // program, after the command line.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/sdl/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixScoreStore.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 
 namespace {
 
-// --help and --version answer without a terminal; a wrong argument ends before the
-// terminal is touched.
-int answerCommandLine(const triovang::CommandLine& line) {
+// --help and --version answer without a terminal, with the program's exit status; a wrong
+// argument ends before the terminal is touched. Nothing for a line that asks to play.
+std::optional<int> answerCommandLine(const triovang::CommandLine& line) {
     switch (line.action) {
         case triovang::CommandAction::help:
             std::cout << triovang::usageText();
@@ -31,7 +32,7 @@ int answerCommandLine(const triovang::CommandLine& line) {
         case triovang::CommandAction::play:
             break;
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -41,12 +42,12 @@ int answerCommandLine(const triovang::CommandLine& line) {
 int main(int argc, char** argv) {
     triovang::CommandLine line =
         triovang::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.action != triovang::CommandAction::play) return answerCommandLine(line);
+    if (std::optional<int> status = answerCommandLine(line)) return *status;
     try {
         triovang::ProgramState state;
-        triovang::PosixFileLayer files;
+        triovang::PosixScoreStore store;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, files, state);
+        triovang::runProgram(console, store, state);
     } catch (const triovang::ProgramEnded&) {
         return 0;
     } catch (const std::exception& failure) {

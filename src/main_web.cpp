@@ -6,17 +6,16 @@
 #include "console/web/PageCalls.h"
 #include "console/web/WebConsole.h"
 #include "console/web/WebToneOutput.h"
-#include "scores/web/BrowserFileLayer.h"
+#include "scores/web/BrowserScoreStore.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 
 int main() {
-    triovang::openScoreStorage();
-    triovang::BrowserFileLayer files;
+    triovang::BrowserScoreStore store;
     try {
         triovang::ProgramState state;
         triovang::WebConsole console(std::make_unique<triovang::WebToneOutput>());
-        triovang::runProgram(console, files, state);
+        triovang::runProgram(console, store, state);
     } catch (const triovang::ProgramEnded&) {
         triovang::page::ended();
         return 0;

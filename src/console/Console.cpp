@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/Clock.h"
+#include "console/Keys.h"
 
 namespace triovang {
 namespace {
@@ -45,13 +46,22 @@ void Console::await(const Awaiting& what) {
     machine_.awaitingChanged(awaiting_);
 }
 
+void Console::takeReadyKeys() {
+    while (machine_.keyReady()) {
+        std::string key = machine_.takeKey();
+        if (keys_.size() < keys::queueCapacity) keys_.push_back(std::move(key));
+    }
+}
+
 // A poll that finds no key may sleep as the idle rule allows; a key ends the sleep.
 bool Console::lookForKey() {
     showDrawn();
     machine_.takeIn();
-    if (!machine_.keyReady()) {
+    takeReadyKeys();
+    if (keys_.empty()) {
         machine_.idle(idleRule_.emptyPoll(clockTick()));
-        if (!machine_.keyReady()) return false;
+        takeReadyKeys();
+        if (keys_.empty()) return false;
     }
     idleRule_.activity();
     return true;
@@ -60,7 +70,9 @@ bool Console::lookForKey() {
 // A machine's key that has no text is passed over.
 std::string Console::pollKey() {
     while (lookForKey()) {
-        if (std::string key = machine_.takeKey(); !key.empty()) return key;
+        std::string key = std::move(keys_.front());
+        keys_.pop_front();
+        if (!key.empty()) return key;
     }
     return {};
 }
@@ -71,7 +83,10 @@ bool Console::keyWaiting() {
 
 void Console::flushKeys() {
     showDrawn();
-    if (machine_.dropTypedKeys()) return;
+    if (machine_.dropTypedKeys()) {
+        keys_.clear();
+        return;
+    }
     while (!pollKey().empty()) {
     }
 }

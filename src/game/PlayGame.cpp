@@ -4,12 +4,12 @@
 #include "game/GameOver.h"
 #include "game/GameScreen.h"
 #include "game/PlayLoop.h"
-#include "scores/ScoreEntry.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 
 namespace triovang {
 
-void playGame(Console& console, FileLayer& files, ProgramState& state) {
+void playGame(Console& console, ScoreStore& store, ProgramState& state) {
     GameState& game = state.game;
     game.playerScore[1] = 0;
     game.playerScore[2] = 0;
@@ -18,7 +18,7 @@ void playGame(Console& console, FileLayer& files, ProgramState& state) {
     bool aborted = runPlayLoop(console, game);
     if (!aborted) {
         showGameOver(console);
-        updateHighScores(console, files, state);
+        updateHighScores(console, store, state);
     }
 }
 

@@ -5,9 +5,9 @@
 namespace triovang {
 
 class Console;
-class FileLayer;
+class ScoreStore;
 struct ProgramState;
 
-void playGame(Console& console, FileLayer& files, ProgramState& state);
+void playGame(Console& console, ScoreStore& store, ProgramState& state);
 
 }  // namespace triovang

@@ -6,8 +6,8 @@
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreTableScreen.h"
+#include "scores/ScoreStore.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"
@@ -19,8 +19,8 @@ namespace {
 
 constexpr double startupPassSeconds = 0.3;
 
-void showHighScores(Console& console, FileLayer& files, ProgramState& state) {
-    loadScores(files, state.scores, state.errors);
+void showHighScores(Console& console, ScoreStore& store, ProgramState& state) {
+    state.scores.scoreFileStatus = store.load(state.scores.table, state.errors);
     if (state.scores.scoreFileStatus == 0) {
         showScoreTable(console, state.scores.table);
     } else {
@@ -43,17 +43,17 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, files, state);
+    runMainLoop(console, store, state);
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -61,18 +61,18 @@ void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
             showInstructions(console);
             break;
         case MenuChoice::highScores:
-            showHighScores(console, files, state);
+            showHighScores(console, store, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, files, state);
+            playGame(console, store, state);
             break;
     }
 }
 
-void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+void runMainLoop(Console& console, ScoreStore& store, ProgramState& state) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, state);
+        runMenuChoice(console, store, state);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "game/GameScreen.h"
 #include "game/GameTestSupport.h"
 #include "game/PlayLoop.h"
-#include "scores/ScoreTableScreen.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"

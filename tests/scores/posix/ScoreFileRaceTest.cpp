@@ -18,12 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "scores/FileLayer.h"
-#include "scores/ScoreEntry.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
+#include "scores/EntryRule.h"
 #include "scores/ScoreRecord.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/FileSystem.h"
+#include "scores/posix/PosixFileSystem.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 #include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
@@ -89,9 +90,8 @@ pid_t gameInChild(const std::string& directory, std::int32_t score, const std::s
     ::alarm(childWatchdogSeconds);
     test::WatchingConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store{directory};
     state.playerCount = 1;
-    state.scores.directory = directory;
     state.game.playerScore[1] = score;
     bool waited = false;
     console.locate(1, 1, false);
@@ -103,14 +103,13 @@ pid_t gameInChild(const std::string& directory, std::int32_t score, const std::s
     };
     console.typeText(name + "\r");
     console.pushKey("x", 10);
-    updateHighScores(console, files, state);
-    ScoreState stored;
-    stored.directory = directory;
-    loadScores(files, stored, state.errors);
+    updateHighScores(console, store, state);
+    ScoreTable stored;
+    store.load(stored, state.errors);
     bool good = state.scores.scoreFileStatus == 0 && waited;
     for (int p = 1; p <= scorePlaces; ++p) {
-        good = good && stored.table.place(p).name == state.scores.table.place(p).name &&
-               stored.table.place(p).score == state.scores.table.place(p).score &&
+        good = good && stored.place(p).name == state.scores.table.place(p).name &&
+               stored.place(p).score == state.scores.table.place(p).score &&
                rowText(console.screen(), 13 + p).substr(25, 29) ==
                    placeText(p, state.scores.table.place(p));
     }
@@ -118,8 +117,8 @@ pid_t gameInChild(const std::string& directory, std::int32_t score, const std::s
 }
 
 std::vector<NamedScore> fileTable(const std::string& directory) {
-    PosixFileLayer files;
-    ScoreState scores;
+    PosixFileSystem files;
+    test::DirectoryScores scores;
     scores.directory = directory;
     ErrorState errors;
     loadScores(files, scores, errors);
@@ -190,9 +189,8 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     dir.write(original);
     test::WatchingConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store{dir.path()};
     state.playerCount = 1;
-    state.scores.directory = dir.path();
     state.game.playerScore[1] = 52;
     // The lock is taken while the player types, as another game's long save would.
     Pipe locked;
@@ -212,7 +210,7 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     };
     console.typeText("Anna\r");
     console.pushKey("x", 10);
-    updateHighScores(console, files, state);
+    updateHighScores(console, store, state);
     ASSERT_GT(holder, 0);
     ::kill(holder, SIGKILL);
     exitCodeOf(holder);
@@ -237,8 +235,8 @@ pid_t saveInChild(const std::string& directory, std::int32_t score) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     ::alarm(childWatchdogSeconds);
-    PosixFileLayer files;
-    ScoreState scores;
+    PosixFileSystem files;
+    test::DirectoryScores scores;
     scores.directory = directory;
     ErrorState errors;
     const ScorePlace entry{entryName(score), score};
