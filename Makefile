@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
+# The address make web-run listens on: HOST=0.0.0.0 for every network of the machine.
+HOST ?= 127.0.0.1
 
 .PHONY: deps deps-run deps-web configure build run test test-unit test-repeat test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
 
@@ -40,9 +42,13 @@ web: deps-web
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIOVANG_WERROR=ON >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the page on 127.0.0.1 at a free port (the URL is printed) until Ctrl+C.
-web-run: web
-	@node scripts/serve-web.mjs $(WEB_BUILD)/site
+# Builds the page quietly (its log shows only when the build fails) and serves it at a
+# free port on 127.0.0.1, or with HOST=0.0.0.0 on every network (a phone on the same one
+# can open it), until Ctrl+C; the address to open is the last line printed.
+web-run:
+	@mkdir -p $(WEB_BUILD)
+	@$(MAKE) --no-print-directory web > $(WEB_BUILD)/web-run.log 2>&1 || { cat $(WEB_BUILD)/web-run.log; exit 1; }
+	@node scripts/serve-web.mjs $(WEB_BUILD)/site 0 $(HOST)
 
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
 test-web: deps web

@@ -15,7 +15,7 @@ package_packages=(dpkg-dev file)
 # session manager needs a session bus of its own.
 test_packages=(googletest libgtest-dev tmux python3 clang libclang-rt-dev locales lintian
                util-linux bastet chromium pulseaudio pulseaudio-utils pipewire pipewire-pulse
-               wireplumber dbus-daemon)
+               wireplumber dbus-daemon firefox-esr)
 web_packages=(emscripten nodejs)
 # A node from another package source brings its own npm, which Debian's npm would replace.
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

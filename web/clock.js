@@ -48,18 +48,20 @@ export class ProgramClock {
         if (this.sleeper?.wakeOnKey && !this.paused) this.wake();
     }
 
-    arm() {
+    // fromTimer: called by the sleep's own timer, a task of its own already.
+    arm(fromTimer = false) {
         clearTimeout(this.timer);
         if (!this.sleeper || this.paused) return;
         const ms = (this.sleeper.deadline - this.seconds()) * 1000;
         if (ms <= 0) {
             // Through a task of its own, so that the page's events are handled first.
-            this.timer = setTimeout(() => this.wake(), 0);
+            if (fromTimer) this.wake();
+            else this.timer = setTimeout(() => this.wake(), 0);
             return;
         }
         // The browser drops a delay's fraction of a millisecond and would wake
         // the program early, only to sleep it again; rounded up, a sleep is one wake.
-        this.timer = setTimeout(() => this.arm(), Math.ceil(ms));
+        this.timer = setTimeout(() => this.arm(true), Math.ceil(ms));
     }
 
     wake() {

@@ -2,30 +2,30 @@
 // window large enough, hands it the clock, the keys, the screen, the sound and
 // the score storage (as Module.page), pauses it while the page is hidden or its
 // window too small, and after its end offers to start again. Keys come from the
-// keyboard, the on-screen keys and taps on the screen. window.triovang lets
-// tests and tools read the screen and the program's state.
+// keyboard, the on-screen keys and taps on the screen; what a tap means, and what
+// a screen reader hears, is the program's word on what it waits for (the bridge's
+// awaiting), never a reading of the screen's text. window.triovang lets tests and
+// tools read the screen and the program's state.
 import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
-import { bridgeCalls, controlCodes } from './program.js';
-import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
+import { bridgeCalls, controlCodes, keysMean, shownScreens } from './program.js';
+import { ScreenText } from './reader.js';
 import { ScoreStorage, storageCalls } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
-import { TouchKeys } from './touch.js';
+import { TouchKeys, pressAlone } from './touch.js';
 
-const restartLine = 'Druk op een toets, tik of klik om TRIOVANG opnieuw te starten';
+const restartLine = 'Tik, klik of typ om TRIOVANG opnieuw te starten';
 const notices = {
-    window: 'Maak het venster minstens 80 x 25 groot',
+    window: 'Maak het venster groter: het spel heeft 80 x 25 tekens nodig. Het spel wacht.',
     turn: 'Draai het toestel een kwartslag om TRIOVANG te spelen',
     small: 'Dit scherm is te klein voor TRIOVANG',
 };
-// Room the on-screen keys take beside the screen when the device is held sideways,
-// for telling whether turning it would make the screen fit.
-const sidewaysKeysWidth = 240;
-// A menu line, with the twinkling stars around it taken away.
-const menuLine = /^([1239])\. /;
-const twinkle = /\*/g;
+// Room the on-screen keys take beside the screen when the device is held sideways
+// (five rows of keys at the least size, with their gaps), for telling whether
+// turning it would make the screen fit.
+const sidewaysKeysWidth = 5 * 44 + 4 * 6 + 16;
 
 const canvas = document.getElementById('screen');
 const notice = document.getElementById('notice');
@@ -37,11 +37,16 @@ const keys = [];
 const modelCells = new Uint8Array(screen.cells);
 let cursor = { row: 1, column: 1, visible: false };
 let state = 'starting';
+// What the program waits for, as it last said.
+let awaiting = { screen: shownScreens.starting, keys: keysMean.nothing, lines: [], tapKey: 0, readRows: 0 };
 
-const screenText = new ScreenText(document.getElementById('reader'), () => screen.text(modelCells));
+const stage = document.getElementById('stage');
+const screenText = new ScreenText(document.getElementById('reader'),
+                                  (readRows) => screen.text(modelCells, readRows), () => awaiting);
 const touch = new TouchKeys(
     document.getElementById('keys'),
     document.getElementById('typing'),
+    document.getElementById('escape-again'),
     (key) => offerKey(key),
     () => checkPause(),
 );
@@ -56,8 +61,12 @@ const bridge = {
         cursor = { row, column, visible };
         screen.update(modelCells, cursor);
         screenText.changed();
-        // Only the name field shows the cursor.
-        touch.fieldOpen(visible);
+    },
+    awaiting(what) {
+        awaiting = what;
+        touch.waiting(what);
+        touch.fieldOpen(what.keys === keysMean.nameField);
+        screenText.changed();
     },
     setGlyphs: (codePoints) => screen.setGlyphs(codePoints),
     tone: (frequency, ticks) => sound.tone(frequency, ticks),
@@ -74,6 +83,7 @@ const bridge = {
 window.triovang = Object.freeze({
     screen: () => screen.snapshot(modelCells),
     state: () => state,
+    awaiting: () => awaiting,
 });
 
 // The program calls the page by these names, and the score storage by its own on its part,
@@ -116,49 +126,56 @@ function offerKey(key) {
 }
 
 function onKey(event) {
-    const key = programKeyOf(event, cursor.visible);
+    const key = programKeyOf(event, awaiting.keys === keysMean.nameField);
     if (key === null) return;
     event.preventDefault();
     offerKey(key);
 }
 
-// A tap on the screen: on a menu line its digit, in the name field the device's
-// keyboard, in a game nothing, on every other screen a key (Space).
-function onTap(event) {
-    if (event.pointerType === 'mouse') return;
-    event.preventDefault();
+// A tap on the screen at a height (CSS pixels from the window's top), as the program
+// waits: on a line of a choice its key, off the lines the screen's own tap key if it
+// has one; any key where any key goes on; the device's keyboard for the name field;
+// nothing in a game or while the program stands still.
+function tapAt(clientY) {
     if (state === 'ended') {
         offerKey(controlCodes.space);
         return;
     }
-    if (cursor.visible) {
+    switch (awaiting.keys) {
+    case keysMean.nameField:
         touch.fieldOpen(true);
-        return;
-    }
-    const bounds = canvas.getBoundingClientRect();
-    const row = Math.floor(((event.clientY - bounds.top) / bounds.height) * rows);
-    const text = screen.text(modelCells);
-    const choice = menuLine.exec(text[row]?.replace(twinkle, ' ').trim() ?? '');
-    if (choice) {
-        offerKey(choice[1].codePointAt(0));
-    } else if (!showsGame(text) || waitsForAnyKey(text)) {
+        break;
+    case keysMean.anyKey:
         offerKey(controlCodes.space);
+        break;
+    case keysMean.choices: {
+        const bounds = canvas.getBoundingClientRect();
+        const row = Math.floor(((clientY - bounds.top) / bounds.height) * rows) + 1;
+        const line = awaiting.lines.find((l) => l.row === row);
+        if (line) offerKey(line.key);
+        else if (awaiting.tapKey !== 0) offerKey(awaiting.tapKey);
+        break;
+    }
+    default:
+        break;
     }
 }
 
-// The room the screen has: the window less what the on-screen keys take.
+function onTouch(event) {
+    const { clientY } = event.changedTouches[0];
+    pressAlone(event, () => tapAt(clientY));
+}
+
+// A pen's tap; a mouse's click is no tap, and fingers come as touch events.
+function onPen(event) {
+    if (event.pointerType !== 'pen') return;
+    event.preventDefault();
+    tapAt(event.clientY);
+}
+
+// The room the screen has: its place in the page's layout, beside or above the keys.
 function roomForScreen() {
-    let width = window.innerWidth;
-    let height = window.innerHeight;
-    if (touch.visible) {
-        const sideways = width > height;
-        for (const part of touch.panel.children) {
-            const box = part.getBoundingClientRect();
-            if (sideways) width -= box.width;
-            else height -= box.height;
-        }
-    }
-    return { width, height };
+    return { width: stage.clientWidth, height: stage.clientHeight };
 }
 
 function noticeText() {
@@ -213,7 +230,8 @@ async function start() {
         canvas.focus();
         if (state === 'ended') location.reload();
     });
-    canvas.addEventListener('pointerdown', onTap);
+    canvas.addEventListener('touchstart', onTouch, { passive: false });
+    canvas.addEventListener('pointerdown', onPen);
     if ('serviceWorker' in navigator) {
         navigator.serviceWorker.register('service-worker.js').catch((reason) => {
             console.warn('TRIOVANG: niet offline te spelen', reason);

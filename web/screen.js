@@ -191,10 +191,12 @@ export class TextScreen {
         this.blinkTimer = setTimeout(tick, 0);
     }
 
-    // A screen of cells as its rows of text.
-    text(cells) {
+    // A screen of cells as its rows of text: every row, or those the bit mask
+    // readRows names (bit r - 1 for row r).
+    text(cells, readRows = 0) {
         const lines = [];
         for (let r = 0; r < rows; ++r) {
+            if (readRows !== 0 && !((readRows >>> r) & 1)) continue;
             let line = '';
             for (let c = 0; c < columns; ++c) {
                 const ch = cells[2 * (r * columns + c)];

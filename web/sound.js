@@ -1,40 +1,57 @@
 // The page's sound: the program's tones go to an audio worklet that runs the
 // desktop's tone synthesiser (triovang-tones.wasm). Browsers allow sound only
-// after a gesture, so it starts at the first key press or click; tones before
-// the worklet is ready wait for it. Without Web Audio the game stays silent
-// with the same timing. Between tones the audio context is suspended, so a
-// page left alone costs the machine no sound processing; a suspend throws away
-// what is still on its way to the speakers, so it waits until the worklet has
-// rendered the last tone (however long the context took to resume) and then
-// for the context's own latencies to pass (wireless headphones: about 0.3 s).
+// after a gesture, so it starts at the first key press or click. Without Web
+// Audio the game stays silent with the same timing. A browser takes a while to
+// start its audio running (Firefox some hundreds of milliseconds), so the audio
+// context keeps running while the player plays: it is suspended only after
+// several seconds without a key or a tone (a page left alone costs the machine
+// no sound processing), and a key wakes it before the program asks for a beep.
+// Tones that come while it is not running (loading, waking, the page paused)
+// wait in the page and are handed on once it runs, as far apart as they came, so
+// two beeps never run together into one. A suspend throws away what is still on
+// its way to the speakers, so it waits until the worklet has rendered the last
+// tone and then for the context's own latencies to pass (wireless headphones:
+// about 0.3 s).
 const workletUrl = new URL('./tone-worklet.js', import.meta.url);
 const synthUrl = new URL('./triovang-tones.wasm', import.meta.url);
-// How long the context keeps running after the last tone has reached the speakers.
-const idleAfterMs = 250;
+// How long the context keeps running after the last key or the last tone heard.
+const idleAfterMs = 5000;
 
 export class PageSound {
     constructor() {
         this.context = null;
         this.node = null;
-        this.waiting = [];
+        // Tones not yet handed to the worklet: [frequency, ticks, when they came].
+        this.held = [];
+        this.heldTimer = null;
+        // When the first held tone is handed on, and when it came.
+        this.shift = null;
         this.failed = false;
         this.paused = false;
         this.posted = 0;
         // When the worklet last said it had rendered every tone posted; null while it has not.
         this.renderedAt = performance.now();
+        this.activeAt = performance.now();
         this.idleTimer = null;
     }
 
+    // A key or a click: starts the sound on the first, and keeps it running or wakes it.
     start() {
-        if (this.context || this.failed) return;
+        this.activeAt = performance.now();
+        if (this.context) {
+            this.keepRunning();
+            return;
+        }
+        if (this.failed) return;
         if (typeof AudioContext === 'undefined' || typeof AudioWorkletNode === 'undefined') {
             this.failed = true;
             return;
         }
         this.context = new AudioContext();
+        this.context.addEventListener('statechange', () => this.handOn());
         this.connect().catch((error) => {
             this.failed = true;
-            this.waiting = [];
+            this.held = [];
             console.warn('TRIOVANG: geen geluid', error);
         });
     }
@@ -52,28 +69,47 @@ export class PageSound {
         node.connect(this.context.destination);
         node.port.onmessage = ({ data }) => this.rendered(data);
         this.node = node;
-        for (const tone of this.waiting) this.post(tone);
-        this.waiting = [];
+        this.handOn();
         this.keepRunning();
     }
 
     tone(frequency, ticks) {
         if (!this.context || this.failed) return;
-        if (this.node) this.post([frequency, ticks]);
-        else this.waiting.push([frequency, ticks]);
+        this.held.push([frequency, ticks, performance.now()]);
         this.renderedAt = null;
+        this.handOn();
         this.keepRunning();
     }
 
-    post(tone) {
-        this.node.port.postMessage(tone);
-        this.posted += 1;
+    // Hands the held tones to the worklet while the context runs: the first at once, each
+    // later one as long after it as it came after it.
+    handOn() {
+        clearTimeout(this.heldTimer);
+        this.heldTimer = null;
+        if (!this.node || this.context.state !== 'running') {
+            this.shift = null;
+            return;
+        }
+        const now = performance.now();
+        while (this.held.length > 0) {
+            const [frequency, ticks, came] = this.held[0];
+            this.shift ??= now - came;
+            const due = came + this.shift;
+            if (due > now) {
+                this.heldTimer = setTimeout(() => this.handOn(), due - now);
+                return;
+            }
+            this.held.shift();
+            this.node.port.postMessage([frequency, ticks]);
+            this.posted += 1;
+        }
+        this.shift = null;
     }
 
     // The worklet's queue ran empty after it had been given that many tones; a report of
     // fewer than were posted crossed a later tone on its way.
     rendered(received) {
-        if (received !== this.posted || this.renderedAt !== null) return;
+        if (received !== this.posted || this.held.length > 0 || this.renderedAt !== null) return;
         this.renderedAt = performance.now();
         this.keepRunning();
     }
@@ -83,15 +119,13 @@ export class PageSound {
         return ((this.context.baseLatency || 0) + (this.context.outputLatency || 0)) * 1000;
     }
 
-    // Runs the context while tones are to be rendered or heard and the page is not paused;
-    // suspends it after.
+    // Runs the context while tones are to be rendered or heard, or a key came lately, and the
+    // page is not paused; suspends it after.
     keepRunning() {
         clearTimeout(this.idleTimer);
         if (!this.context || this.context.state === 'closed') return;
-        const left =
-            this.renderedAt === null
-                ? Infinity
-                : this.renderedAt + this.latencyMs() + idleAfterMs - performance.now();
+        const quietSince = Math.max(this.renderedAt ?? Infinity, this.activeAt);
+        const left = quietSince + this.latencyMs() + idleAfterMs - performance.now();
         if (this.paused || left <= 0) {
             if (this.context.state === 'running') this.context.suspend();
             return;
@@ -100,7 +134,7 @@ export class PageSound {
         if (left !== Infinity) this.idleTimer = setTimeout(() => this.keepRunning(), left);
     }
 
-    // The tones still to sound wait with the page, in the worklet's queue.
+    // The tones still to sound wait with the page, in the worklet's queue or held here.
     pause() {
         if (this.paused) return;
         this.paused = true;
@@ -110,6 +144,7 @@ export class PageSound {
     resume() {
         if (!this.paused) return;
         this.paused = false;
+        this.activeAt = performance.now();
         this.keepRunning();
     }
 }

@@ -12,6 +12,10 @@
 // (bench/web/yardstick/) that changes one cell-sized rectangle of a canvas as
 // often as that screen changed, as a plain and as an offscreen canvas, so the
 // report shows the page's CPU beside the least a page costs for its frames.
+// The phone's game is measured too, and the CPU of the seconds after a key, while
+// the page keeps its sound running. Last, the time from a key to the first sample
+// of its beep, rendered by the page's audio worklet, in Chromium and in Debian's
+// Firefox ESR (bench/web/beep-latency.mjs).
 // Usage: node bench/web/web-bench.mjs [site folder] [seconds per CPU figure]
 import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,6 +25,9 @@ import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { createSiteServer } from '../../scripts/web/site-server.mjs';
 import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
+import { firefoxInstalled, launchFirefox } from '../../scripts/web/firefox.mjs';
+import { recordTones } from '../../scripts/web/tone-recorder.mjs';
+import { beepLatency, summary } from './beep-latency.mjs';
 
 const site = process.argv[2] ?? 'build-web/site';
 const cpuSeconds = Number(process.argv[3] ?? 20);
@@ -153,6 +160,10 @@ try {
     await page.waitForTimeout(settleMs);
     const game = await cpuOver(profile, cpuSeconds);
     const gameRate = await page.evaluate(changeRate, rateSeconds);
+    // The seconds after a key (the arrow into the wall, refused with a beep), while the
+    // page keeps its sound running for the next one.
+    await page.keyboard.press('ArrowLeft');
+    const soundKept = await cpuOver(profile, 4);
 
     // The menu on a phone held sideways, its keys beside the screen, in a browser of its own.
     const phoneProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-phone-'));
@@ -161,6 +172,7 @@ try {
         viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
     });
     let phoneMenu;
+    let phoneGame;
     try {
         const phonePage = await phone.newPage();
         await phonePage.goto(server.url);
@@ -169,6 +181,10 @@ try {
         await phonePage.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
         await phonePage.waitForTimeout(settleMs);
         phoneMenu = await cpuOver(phoneProfile, cpuSeconds);
+        await phonePage.getByRole('button', { name: '1', exact: true }).tap();
+        await phonePage.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
+        await phonePage.waitForTimeout(settleMs + 1000);
+        phoneGame = await cpuOver(phoneProfile, cpuSeconds);
     } finally {
         await phone.close();
         rmSync(phoneProfile, { recursive: true, force: true });
@@ -184,6 +200,31 @@ try {
     const yardsticks = {};
     for (const [name, rate] of [['menu', framesOf(menuRate)], ['game', framesOf(gameRate)]]) {
         yardsticks[name] = { rate, offscreen: await yardstick(rate, true), canvas: await yardstick(rate, false) };
+    }
+
+    // Key to beep in both browsers, each a fresh one.
+    const beeps = {};
+    {
+        const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
+        try {
+            const beepPage = await (await browser.newContext()).newPage();
+            await beepPage.addInitScript(recordTones);
+            beeps.Chromium = await beepLatency({
+                goto: (url) => beepPage.goto(url),
+                evaluate: (fn, arg) => beepPage.evaluate(fn, arg),
+                press: (key) => beepPage.keyboard.press(key),
+            }, server.url);
+        } finally {
+            await browser.close();
+        }
+    }
+    if (firefoxInstalled()) {
+        const firefox = await launchFirefox({ preload: recordTones });
+        try {
+            beeps['Firefox ESR'] = await beepLatency(firefox.page, server.url);
+        } finally {
+            await firefox.close();
+        }
     }
 
     const row = (figure, unit, value, target) => console.log(`| ${figure} | ${unit} | ${value} | ${target} |`);
@@ -206,6 +247,18 @@ try {
     }
     row('CPU, main menu left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
         `${phoneMenu.renderer.toFixed(2)} (${phoneMenu.audio.toFixed(2)})`, '');
+    row('CPU, game left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
+        `${phoneGame.renderer.toFixed(2)} (${phoneGame.audio.toFixed(2)})`, '≤ 1');
+    row('CPU, game, the 4 s after a key while the sound keeps running: renderer (audio service)', '% of one core',
+        `${soundKept.renderer.toFixed(2)} (${soundKept.audio.toFixed(2)})`, '');
+    for (const [browser, figures] of Object.entries(beeps)) {
+        const s = summary(figures);
+        row(`${browser}: key to the beep's first sample in a game, ${s.keys} keys 0.15-3 s apart: median (min-max)`,
+            'ms', `${s.median} (${s.min}-${s.max})`, '≤ 30');
+        row(`${browser}: spread of those / merged beeps`, 'ms / beeps', `${s.spread} / ${s.merged}`, '≤ 10 / 0');
+        row(`${browser}: the first key's beep (the sound starting) / a key after 7 s of silence (waking it)`, 'ms',
+            `${s.first} / ${figures.afterSilence}`, '');
+    }
     row('page loaded on a first visit: files / bytes / gzipped', 'bytes',
         `${firstVisit.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
 } finally {

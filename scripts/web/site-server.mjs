@@ -1,4 +1,5 @@
-// A static file server for a built site, on 127.0.0.1 at a free port: what
+// A static file server for a built site, on 127.0.0.1 (or an address asked for)
+// at a free port, with other folders under paths of their own if asked: what
 // `make web-run`, the browser tests and the benchmark serve the page with. It
 // serves files inside the folder and nothing else (no `..` in any encoding, no
 // link that leads out), answers a request it cannot read with 400 and never
@@ -61,8 +62,17 @@ async function fileOf(root, target) {
 }
 
 // overrides: paths served with other bytes (a test's own score file).
-export async function createSiteServer(folder, port = 0, overrides = {}) {
+// options.host: the address to listen on (127.0.0.1 unless given);
+// options.mounts: other folders served under a path each ({ '/other/': folder }).
+export async function createSiteServer(folder, port = 0, overrides = {}, { host = '127.0.0.1', mounts = {} } = {}) {
     const root = await realpath(resolve(folder));
+    const mounted = await Promise.all(Object.entries(mounts).map(
+        async ([prefix, where]) => ({ prefix, root: await realpath(resolve(where)) })));
+    // The folder and the path in it that a request's path names.
+    const placeOf = (target) => {
+        const mount = mounted.find(({ prefix }) => target.startsWith(prefix));
+        return mount ? { root: mount.root, target: target.slice(mount.prefix.length - 1) } : { root, target };
+    };
     const served = [];
     const encoded = new Map();
 
@@ -91,7 +101,8 @@ export async function createSiteServer(folder, port = 0, overrides = {}) {
             served.push({ path, bytes: overrides[path].length });
             return;
         }
-        const { real, info } = await fileOf(root, request.url);
+        const place = placeOf(request.url);
+        const { real, info } = await fileOf(place.root, place.target);
         const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
         const type = extname(real);
         const headers = {
@@ -132,9 +143,14 @@ export async function createSiteServer(folder, port = 0, overrides = {}) {
         if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
         else socket.destroy();
     });
-    await new Promise((done) => server.listen(port, '127.0.0.1', done));
+    await new Promise((done, failed) => {
+        server.once('error', failed);
+        server.listen(port, host, done);
+    });
+    const shown = host === '0.0.0.0' || host === '::' ? '127.0.0.1' : host;
     return {
-        url: `http://127.0.0.1:${server.address().port}/`,
+        url: `http://${shown.includes(':') ? `[${shown}]` : shown}:${server.address().port}/`,
+        port: server.address().port,
         served,
         close: () => new Promise((done) => {
             server.close(done);

@@ -40,6 +40,12 @@ void Console::showDrawn() {
     machine_.show(screen_);
 }
 
+void Console::await(const Awaiting& what) {
+    if (what == awaiting_) return;
+    awaiting_ = what;
+    machine_.awaitingChanged(awaiting_);
+}
+
 void Console::takeReadyKeys() {
     while (machine_.keyReady()) {
         std::string key = machine_.takeKey();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/Awaiting.h"
 #include "console/IdleRule.h"
 #include "console/Machine.h"
 #include "console/Random.h"
@@ -59,6 +60,9 @@ class Console {
     void seedRandom(double seed) { random_.seed(seed); }
     std::string spaces(int n);
     std::string repeatChar(int n, int code);
+    // What the program waits for from now on, told the machine when it changes.
+    void await(const Awaiting& what);
+    const Awaiting& awaiting() const { return awaiting_; }
     // Waits for the queued tones, throws ProgramEnded; the machine's owner restores the display.
     [[noreturn]] void endProgram();
 
@@ -93,6 +97,7 @@ class Console {
     Random random_;
     IdleRule idleRule_;
     bool drawnUnshown_ = false;
+    Awaiting awaiting_;
     std::function<void(int)> argumentError_;
     // The keys typed and not taken yet, at most keys::queueCapacity of them on every machine.
     std::deque<std::string> keys_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/Awaiting.h"
 #include "console/ScreenModel.h"
 #include "console/ToneOutput.h"
 
@@ -41,6 +42,8 @@ class Machine {
     virtual void show(const ScreenModel& screen) = 0;
     // Called after every operation that changed the screen or the cursor, shown or not.
     virtual void drew(const ScreenModel&) {}
+    // The program now waits for this (see Awaiting.h); told once for each change.
+    virtual void awaitingChanged(const Awaiting&) {}
     virtual ToneOutput& speaker() = 0;
     // Burns count units of work (the start-up pause's passes).
     virtual void busyWork(std::int64_t count);

@@ -42,6 +42,7 @@ void showDiskErrorBox(Console& console, ErrorCode scoreFileStatus) {
     drawScoreTitle(console, boxTitleColumn);
     printBlock(console, {boxTopRow, boxColumn, {boxForeground, boxBackground}}, lines,
                LineEnds::newLine);
+    console.await({.screen = ShownScreen::diskError, .keys = KeysMean::anyKey});
     console.flushKeys();
     waitForKey(console);
 }

@@ -5,6 +5,7 @@
 
 #include "console/Console.h"
 #include "game/Board.h"
+#include "game/GameScreen.h"
 #include "ui/KeyInput.h"
 #include "ui/TextBlock.h"
 
@@ -37,12 +38,21 @@ constexpr int noticeColumn = cellScreenColumn((boardColumns + 1) / 2) - noticeWi
 }  // namespace
 
 void showGameOver(Console& console) {
+    Awaiting over{
+        .screen = ShownScreen::gameOver, .keys = KeysMean::nothing, .readRows = gameReadRows()};
+    for (int row = noticeFirstRow; row < noticeFirstRow + static_cast<int>(gameOverLines.size());
+         ++row) {
+        over.readRows |= rowBit(row);
+    }
+    console.await(over);
     printBlock(console, {noticeFirstRow, noticeColumn, {gameOverForeground, noticeBackground}},
                gameOverLines);
     console.waitSeconds(gameOverSeconds);
     console.flushKeys();
     printBlock(console, {noticeFirstRow, noticeColumn, {pressKeyForeground, noticeBackground}},
                pressKeyLines);
+    over.keys = KeysMean::anyKey;
+    console.await(over);
     waitForKey(console);
 }
 

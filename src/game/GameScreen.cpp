@@ -118,7 +118,13 @@ void drawPlayfieldFrame(Console& console) {
 
 }  // namespace
 
+std::uint32_t gameReadRows() {
+    return rowBit(numberRow);
+}
+
 void drawGameScreen(Console& console, GameState& game) {
+    console.await(
+        {.screen = ShownScreen::game, .keys = KeysMean::game, .readRows = gameReadRows()});
     console.setColour(7, 0);
     console.clearScreen();
     drawTitleBar(console);

@@ -2,6 +2,8 @@
 // drawn once per game, and the two numbers of the status frame.
 #pragma once
 
+#include <cstdint>
+
 #include "state/GameState.h"
 
 namespace triovang {
@@ -10,6 +12,9 @@ class Console;
 
 // Also empties the key queue, puts the CatchBox top left, zeroes starCount and lights the box.
 void drawGameScreen(Console& console, GameState& game);
+
+// The rows a reader hears of a game: the star count and the score.
+std::uint32_t gameReadRows();
 
 void showStarCount(Console& console, const GameState& game);
 void showScore(Console& console, const GameState& game);

@@ -52,6 +52,7 @@ std::vector<ScorePlace> typeNewNames(Console& console, ScoreTable& table) {
         console.setColour(entryForeground, entryBackground);
         console.locate(scoreRowOf(p), scoreNameColumn, false);
         KeyCode exitKey = 0;
+        console.await({.screen = ShownScreen::scoreEntry, .keys = KeysMean::nameField});
         editField(console, static_cast<std::int16_t>(scoreRowOf(p)), scoreNameColumn,
                   scoreNameLength, place.name, exitKey, nameExitMask);
         entries.push_back(place);
@@ -63,6 +64,7 @@ std::vector<ScorePlace> typeNewNames(Console& console, ScoreTable& table) {
 
 void updateHighScores(Console& console, ScoreStore& store, ProgramState& state) {
     ScoreState& scores = state.scores;
+    console.await({.screen = ShownScreen::scoreEntry, .keys = KeysMean::nothing});
     drawStarfieldHeader(console);
     scores.scoreFileStatus = store.load(scores.table, state.errors);
     if (scores.scoreFileStatus != errorCodes::none) {

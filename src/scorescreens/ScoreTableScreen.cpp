@@ -24,6 +24,7 @@ void showScoreTable(Console& console, const ScoreTable& table) {
     console.locate(promptRow, promptColumn, false);
     console.printText(promptText);
     console.printNewLine();
+    console.await({.screen = ShownScreen::scoreTable, .keys = KeysMean::anyKey});
     console.flushKeys();
     while (console.pollKey().empty()) twinkleStars(console);
 }

@@ -48,6 +48,7 @@ void showInstructions(Console& console) {
     printBlock(console, {firstLineRow, textColumn, {textForeground, background}}, instructionLines);
     console.locate(promptRow, textColumn, false);
     console.printText(promptText);
+    console.await({.screen = ShownScreen::instructions, .keys = KeysMean::anyKey});
     waitForKey(console);
 }
 

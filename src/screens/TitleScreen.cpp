@@ -59,6 +59,14 @@ std::string readTitleKey(Console& console) {
 void showTitleScreen(Console& console) {
     drawTitleScreen(console);
     CreditPositions positions;
+    // A tap anywhere goes on, one on the line of Esc ends.
+    Awaiting title{.screen = ShownScreen::title,
+                   .keys = KeysMean::choices,
+                   .lineCount = 2,
+                   .tapKey = keys::space[0]};
+    title.lines[0] = {promptRow, keys::space[0]};
+    title.lines[1] = {quitRow, keys::escape[0]};
+    console.await(title);
     console.flushKeys();
     std::string key = console.pollKey();
     while (key != keys::space) {

@@ -49,9 +49,21 @@ std::optional<MenuChoice> choiceForKey(const std::string& key) {
     return std::nullopt;
 }
 
+// The menu's lines of a choice, each begun by its digit and a full stop.
+Awaiting menuAwaiting() {
+    Awaiting menu{.screen = ShownScreen::menu, .keys = KeysMean::choices};
+    for (const MenuLine& line : menuLines) {
+        const char digit = line.text[0];
+        if (digit < '0' || digit > '9' || line.text[1] != '.') continue;
+        menu.lines[static_cast<std::size_t>(menu.lineCount++)] = {line.row, digit};
+    }
+    return menu;
+}
+
 }  // namespace
 
 MenuChoice showMainMenu(Console& console) {
+    console.await(menuAwaiting());
     drawMainMenu(console);
     while (true) {
         std::string key = console.pollKey();

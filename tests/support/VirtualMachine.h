@@ -59,6 +59,8 @@ class VirtualMachine : public Machine {
     int countTones(double frequency, double ticks) const;
     bool ended() const { return ended_; }
     int initCount() const { return initCount_; }
+    // What the console told the machine the program waits for, in order.
+    const std::vector<Awaiting>& awaited() const { return awaited_; }
 
     // Called before every look for a key (each pollKey and keyWaiting).
     std::function<void()> onPoll;
@@ -96,6 +98,7 @@ class VirtualMachine : public Machine {
     void waitTicks(std::int64_t n) override;
     void show(const ScreenModel&) override {}
     void drew(const ScreenModel& screen) override;
+    void awaitingChanged(const Awaiting& what) override { awaited_.push_back(what); }
     ToneOutput& speaker() override { return speaker_; }
     void busyWork(std::int64_t count) override;
 
@@ -113,6 +116,7 @@ class VirtualMachine : public Machine {
     IdlePolls idlePolls_ = IdlePolls::asTerminal;
     std::deque<ScriptedKey> keys_;
     std::vector<ToneRecord> tones_;
+    std::vector<Awaiting> awaited_;
     Speaker speaker_{*this};
     bool ended_ = false;
     int initCount_ = 0;

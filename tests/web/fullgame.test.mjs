@@ -26,6 +26,12 @@ test('a full game, the name with é in the table, kept over a reload', { timeout
             await page.waitForTimeout(150);
         }
         assert.ok(shots.some((shot) => !shot.equals(shots[0])), 'the blinking shows in the screenshots');
+        // A screen reader hears the count, the score and the prompt over the field, not its stars.
+        await page.waitForFunction(() => document.getElementById('reader').textContent.includes('Druk op een toets'));
+        const heard = await page.locator('#reader').ariaSnapshot();
+        assert.match(heard, /Sterren : +170/);
+        assert.match(heard, /Score : +\d+/);
+        assert.ok(!heard.includes('*') && !heard.includes('TRIOVANG'), `only the numbers and the prompt:\n${heard}`);
         await keepScreenshot(page, 'game-over');
 
         await page.keyboard.press('Enter');

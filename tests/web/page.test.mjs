@@ -4,7 +4,8 @@
 // game uses them; a word instead of a black page; the game offline after one
 // visit; the screen's text for a screen reader.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -13,6 +14,7 @@ import {
     pressCharacter, readGame, screen, serveSite, sharedBrowser, showsText, siteFolder, titleShown, toMenu,
     waitForScreen,
 } from './support.mjs';
+import { createSiteServer } from '../../scripts/web/site-server.mjs';
 
 // The page still answers its scripts, within a second.
 async function answers(page) {
@@ -254,20 +256,56 @@ test('a new build replaces the old one\'s cache once no page of the old one is o
         };
         const first = await visit();
         const [old] = await cachesOf(first.page);
-        assert.match(old, /^triovang-[0-9a-f]{16}$/);
+        assert.match(old, /^triovang \/ [0-9a-f]{16}$/);
         await first.page.close();
         const worker = readFileSync(join(siteFolder, 'service-worker.js'), 'utf8');
         overrides['/service-worker.js'] = Buffer.from(worker.replace(/const version = '[^']*'/, "const version = 'next'"));
         const second = await visit();
         await second.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-        await second.page.waitForFunction(async () => (await caches.keys()).includes('triovang-next'));
+        await second.page.waitForFunction(async () => (await caches.keys()).includes('triovang / next'));
         await second.page.close();
         const third = await visit();
-        await third.page.waitForFunction(async () => `${await caches.keys()}` === 'triovang-next');
+        await third.page.waitForFunction(async () => `${await caches.keys()}` === 'triovang / next');
         assertNoErrors([...first.errors, ...second.errors, ...third.errors]);
     } finally {
         await own.close();
         await ownSite.close();
+    }
+});
+
+test('two builds under two paths of one site each keep their cache: both offline after one visit each', async () => {
+    const other = mkdtempSync(join(tmpdir(), 'triovang-other-build-'));
+    cpSync(siteFolder, other, { recursive: true });
+    const worker = readFileSync(join(other, 'service-worker.js'), 'utf8');
+    writeFileSync(join(other, 'service-worker.js'), worker.replace(/const version = '[^']*'/, "const version = 'other'"));
+    const own = await launchBrowser();
+    const ownSite = await createSiteServer(siteFolder, 0, {}, { mounts: { '/triovang/': siteFolder, '/other/': other } });
+    const address = (path) => new URL(path, ownSite.url).href;
+    try {
+        const pages = [];
+        for (const path of ['/triovang/', '/other/', '/triovang/']) {
+            const { page, errors } = await openGame(own.context, address(path));
+            await waitForScreen(page, titleShown, `the title at ${path}`);
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            pages.push({ page, errors });
+        }
+        const names = await pages[0].page.evaluate(() => caches.keys());
+        assert.deepEqual(names.map((name) => name.replace(/ [0-9a-f]{16}$/, ' <build>')).sort(),
+                         ['triovang /other/ other', 'triovang /triovang/ <build>']);
+        await own.context.setOffline(true);
+        await ownSite.close();
+        for (const [i, path] of ['/triovang/', '/other/'].entries()) {
+            const { page } = pages[i];
+            await page.reload();
+            await toMenu(page);
+            await page.keyboard.press('1');
+            await waitForScreen(page, gameShown, `a game offline at ${path}`);
+        }
+        assertNoErrors(pages.flatMap(({ errors }) => errors));
+    } finally {
+        await own.close();
+        await ownSite.close().catch(() => {});
+        rmSync(other, { recursive: true, force: true });
     }
 });
 
@@ -311,16 +349,6 @@ test('a screen reader is given the text of the screen, in a game the count and s
     assert.match(game, /Sterren : +\d+/);
     assert.match(game, /Score : +\d+/);
     assert.ok(!game.includes('*') && !game.includes('HOOFDMENU'), `only the count and score:\n${game}`);
-    // The end of a game: its notice over the field is read besides.
-    const over = await page.evaluate(async () => {
-        const { readableLines } = await import('./reader.js');
-        const rows = Array.from({ length: 25 }, () => ' '.repeat(80));
-        rows[3] = ' TRIOVANG      * * *      * * *'.padEnd(80);
-        rows[10] = '     *   * ║      Spel over      ║ *'.padEnd(80);
-        rows[21] = '     Sterren :   170        Score :     40'.padEnd(80);
-        return readableLines(rows);
-    });
-    assert.deepEqual(over, ['Sterren : 170 Score : 40', 'Spel over']);
     assertNoErrors(errors);
     await page.close();
 });

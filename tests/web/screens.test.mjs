@@ -87,7 +87,7 @@ describe('the screens', () => {
         await page.setViewportSize({ width: 300, height: 200 });
         await page.waitForTimeout(200);
         assert.equal(await page.locator('#notice').isVisible(), true);
-        assert.equal(await page.locator('#notice').textContent(), 'Maak het venster minstens 80 x 25 groot');
+        assert.equal(await page.locator('#notice').textContent(), 'Maak het venster groter: het spel heeft 80 x 25 tekens nodig. Het spel wacht.');
         await keepScreenshot(page, 'too-small');
         await page.setViewportSize({ width: 800, height: 500 });
         await page.waitForTimeout(200);

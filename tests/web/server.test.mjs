@@ -33,10 +33,13 @@ before(async () => {
     symlinkSync(join(scratch, 'secret.txt'), join(site, 'link.txt'));
     symlinkSync(join(scratch, 'site-secret'), join(site, 'folder-link'));
     server = spawn(process.execPath, [join(repo, 'scripts/serve-web.mjs'), site], { stdio: ['ignore', 'pipe', 'inherit'] });
+    // The address to open is the last line the server prints.
     origin = await new Promise((done, fail) => {
+        let printed = '';
         server.stdout.on('data', (data) => {
-            const url = /http:\/\/127\.0\.0\.1:\d+/.exec(String(data));
-            if (url) done(url[0]);
+            printed += data;
+            const url = /\nhttp:\/\/127\.0\.0\.1:\d+\/\n$/.exec(printed);
+            if (url) done(url[0].trim().slice(0, -1));
         });
         server.on('exit', (code) => fail(new Error(`the server ended with ${code}`)));
     });

@@ -136,28 +136,35 @@ function slowSpeakers() {
     };
 }
 
-test('the audio context rests only once the beep has had time to reach slow speakers', async () => {
+test('the audio context rests only after seconds without a key or a tone, once the beep has reached slow speakers', async () => {
     const site = await serveSite();
     const browser = await launchBrowser();
     try {
         const { page, errors } = await openGame(browser.context, site.url, { initScript: slowSpeakers });
         await toMenu(page);
-        const suspended = () => page.evaluate(() => window.soundLog.filter((e) => e.what === 'suspend').length);
-        const deadline = Date.now() + 5000;
-        while ((await suspended()) === 0 && Date.now() < deadline) await page.waitForTimeout(50);
-        assert.ok((await suspended()) > 0, 'the context rests in the menu');
+        const suspends = () => page.evaluate(() => window.soundLog.filter((e) => e.what === 'suspend').length);
+        const restAfter = async (count, what) => {
+            const deadline = Date.now() + 15000;
+            while ((await suspends()) <= count && Date.now() < deadline) await page.waitForTimeout(50);
+            assert.ok((await suspends()) > count, what);
+        };
+        await restAfter(0, 'the context rests in the menu');
         const before = await page.evaluate(() => window.soundLog.length);
 
-        await page.keyboard.press('x');
-        await page.waitForTimeout(2000);
+        const keyAt = await page.evaluate(() => {
+            window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { once: true, capture: true });
+        }).then(() => page.keyboard.press('x')).then(() => page.evaluate(() => window.keyAt));
+        await restAfter(1, 'the context rests after the beep');
         const events = (await page.evaluate(() => window.soundLog)).slice(before);
         const tone = events.find((e) => e.what === 'tone');
         const resumed = events.find((e) => e.what === 'resumed');
         const rest = events.find((e) => e.what === 'suspend' && resumed && e.at > resumed.at);
         assert.ok(tone && resumed && rest, `a beep, a resume and a rest after it: ${JSON.stringify(events)}`);
+        assert.ok(tone.at >= resumed.at, 'the beep goes to the worklet once the context runs');
         const heardBy = resumed.at + tone.ticks * secondsPerTick * 1000 + 300;
         assert.ok(rest.at >= heardBy,
             `the context rested ${(heardBy - rest.at).toFixed(0)} ms before the beep was heard`);
+        assert.ok(rest.at - keyAt >= 5000, `the context ran ${(rest.at - keyAt).toFixed(0)} ms after the key, not five seconds`);
         assertNoErrors(errors);
     } finally {
         await browser.close();

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    assertNoErrors, gameShown, keepScreenshot, launchBrowser, lowTable, menuShown, openGame,
+    assertNoErrors, gameShown, keepScreenshot, launchBrowser, lowTable, menuShown, openGame, pageUnderTest,
     phoneSideways, phoneUpright, playFullGame, playToCapture, readGame, screen, serveSite, sharedBrowser,
     showsText, titleShown, waitForScreen,
 } from './support.mjs';
@@ -36,33 +36,62 @@ async function hold(page, locator, ms) {
 const overlaps = (a, b) =>
     a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
-for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSideways]]) {
-    describe(`a phone held ${held}`, () => {
-        const shared = sharedBrowser(device);
-
-        test('the screen legible, the keys beside or under it, at least 44 px, never over it', async () => {
-            const { page, errors } = await openGame(shared.browser.context, shared.site.url);
+// Phones and tablets as players hold them: the screen as large as the window lets
+// it be, upright at the top and at least 90 % of the window's width; every key in the
+// window, off the screen, at least 44 px on a phone and 64 px on a tablet, upright in
+// the window's lower half. Each size leaves a screenshot and reports the screen's share.
+const tablet = { deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const layouts = [
+    { name: 'phone upright', device: phoneUpright, upright: true, least: 44 },
+    { name: 'phone sideways', device: phoneSideways, upright: false, least: 44 },
+    { name: 'tablet upright', device: { ...tablet, viewport: { width: 820, height: 1180 } }, upright: true, least: 64 },
+    { name: 'tablet sideways', device: { ...tablet, viewport: { width: 1180, height: 820 } }, upright: false, least: 64 },
+];
+for (const layout of layouts) {
+    const { width, height } = layout.device.viewport;
+    test(`${layout.name} (${width} x ${height}): the screen large, the keys in reach and never over it`, async (t) => {
+        const browser = await launchBrowser(layout.device);
+        const site = await serveSite();
+        try {
+            const { page, errors } = await openGame(browser.context, site.url);
             await waitForScreen(page, titleShown, 'the title screen');
             const screenBox = await page.locator('canvas').boundingBox();
-            const { width, height } = device.viewport;
-            assert.ok(screenBox.width * device.deviceScaleFactor >= 80 * 6, 'cells of at least 6 device pixels');
+            const scale = layout.device.deviceScaleFactor;
+            assert.ok(screenBox.width * scale >= 80 * 6, 'cells of at least 6 device pixels');
             assert.ok(screenBox.x >= 0 && screenBox.y >= 0);
             assert.ok(screenBox.x + screenBox.width <= width && screenBox.y + screenBox.height <= height);
+            if (layout.upright) {
+                assert.ok(screenBox.width >= 0.9 * width, `the screen is ${screenBox.width} px of ${width}`);
+            }
             for (const label of keyNames) {
                 const box = await button(page, label).boundingBox();
                 assert.ok(box, `${label} is shown`);
-                assert.ok(box.width >= 44 && box.height >= 44, `${label} is ${box.width} x ${box.height}`);
+                assert.ok(box.width >= layout.least && box.height >= layout.least,
+                          `${label} is ${box.width} x ${box.height}, at least ${layout.least}`);
                 assert.ok(!overlaps(box, screenBox), `${label} lies off the screen`);
                 assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
                           `${label} lies in the window`);
-                if (held === 'upright') assert.ok(box.y >= screenBox.y + screenBox.height, `${label} under the screen`);
+                if (layout.upright) assert.ok(box.y >= height / 2, `${label} in the lower half (at ${box.y})`);
                 else assert.ok(box.x + box.width <= screenBox.x || box.x >= screenBox.x + screenBox.width,
                                `${label} beside the screen`);
             }
-            await keepScreenshot(page, `phone-${held}`);
+            const share = (screenBox.width * screenBox.height) / (width * height);
+            t.diagnostic(`${layout.name}: the screen ${Math.round(screenBox.width)} x ${Math.round(screenBox.height)}` +
+                         ` px, ${(100 * share).toFixed(1)} % of the window, ` +
+                         `${(100 * screenBox.width / width).toFixed(1)} % of its width`);
+            await keepScreenshot(page, `layout-${layout.name.replace(' ', '-')}-${width}x${height}`);
             assertNoErrors(errors);
             await page.close();
-        });
+        } finally {
+            await browser.close();
+            await site.close();
+        }
+    });
+}
+
+for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSideways]]) {
+    describe(`a phone held ${held}`, () => {
+        const shared = sharedBrowser(device);
 
         test('a tap on a key is one key; a held arrow repeats; a swipe stays on the page', async () => {
             const { page, errors } = await openGame(shared.browser.context, shared.site.url);
@@ -112,12 +141,14 @@ test('a whole round by touch alone, the name typed with the device keyboard', { 
         await waitForScreen(page, titleShown, 'the title screen');
         await tapRow(page, 24);
         await waitForScreen(page, menuShown, 'the menu after a tap on the title');
+        await tapRow(page, 12);
         await tapRow(page, 14);
         await waitForScreen(page, gameShown, 'the game after a tap on its menu line');
         const captured = await playToCapture(page, 30000, (way) => button(page, arrowNames[way]).tap());
         assert.equal(captured.score, 2, 'a capture by the on-screen arrows scores');
         await button(page, 'Esc').tap();
-        await waitForScreen(page, menuShown, 'the menu after Esc');
+        await button(page, 'Esc').tap();
+        await waitForScreen(page, menuShown, 'the menu after Esc twice');
         await tapRow(page, 16);
         await waitForScreen(page, showsText('Sterrenvanger'), 'the score table after a tap on its line');
         await tapRow(page, 12);
@@ -155,4 +186,112 @@ test('a whole round by touch alone, the name typed with the device keyboard', { 
         await browser.close();
         await site.close();
     }
+});
+
+// Fingers on the glass at once, each on an element, with real touch events.
+async function touchAtOnce(page, locators) {
+    const points = [];
+    for (const locator of locators) {
+        const box = await locator.boundingBox();
+        points.push({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    }
+    const input = await page.context().newCDPSession(page);
+    await input.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await input.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await input.detach();
+}
+
+const escapeHint = (page) => page.locator('#escape-again');
+
+describe('no round lost by a stray finger', () => {
+    const shared = sharedBrowser(phoneSideways);
+
+    async function gameStarted() {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
+            initScript: { content: `(${pageUnderTest})(false, false)` },
+        });
+        await waitForScreen(page, titleShown, 'the title screen');
+        await button(page, 'Spatie').tap();
+        await waitForScreen(page, menuShown, 'the menu');
+        await button(page, '1').tap();
+        await waitForScreen(page, gameShown, 'the game');
+        return { page, errors };
+    }
+
+    test('in a game one tap on Esc says what a second does and leaves the game running; two end it', async () => {
+        const { page, errors } = await gameStarted();
+        assert.equal(await escapeHint(page).isVisible(), false);
+        await button(page, 'Esc').tap();
+        await escapeHint(page).waitFor({ state: 'visible' });
+        assert.equal(await escapeHint(page).textContent(), 'Tik nog eens op Esc om het spel te stoppen');
+        const hint = await escapeHint(page).boundingBox();
+        const esc = await button(page, 'Esc').boundingBox();
+        assert.ok(!overlaps(hint, await page.locator('canvas').boundingBox()), 'the hint lies off the screen');
+        assert.ok(Math.abs(hint.x - esc.x) < 2 * esc.width && Math.abs(hint.y - esc.y) < 2 * esc.height,
+                  'the hint lies beside Esc');
+        // Two seconds on, the first tap is forgotten: the game runs on and the next tap is a first one.
+        await escapeHint(page).waitFor({ state: 'hidden', timeout: 4000 });
+        const { box } = readGame(await screen(page));
+        await button(page, 'Rechts').tap();
+        await waitForScreen(page, (s) => gameShown(s) && `${readGame(s).box}` === `${box[0]},${box[1] + 1}`,
+                            'the game still steered after one Esc', 3000);
+        await button(page, 'Esc').tap();
+        await escapeHint(page).waitFor({ state: 'visible' });
+        assert.ok(gameShown(await screen(page)), 'still in the game');
+        await button(page, 'Esc').tap();
+        await waitForScreen(page, menuShown, 'the menu after the second tap');
+        assert.equal(await escapeHint(page).isVisible(), false, 'the hint goes with the game');
+        // Outside a game the on-screen Esc acts at once: on the title it ends the program.
+        await page.keyboard.press('1');
+        await waitForScreen(page, gameShown, 'a game by the keyboard');
+        await page.keyboard.press('Escape');
+        await waitForScreen(page, menuShown, 'the menu after the keyboard Esc, at once');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('a touch of two fingers at once presses nothing, on the keys or the screen', async () => {
+        const { page, errors } = await gameStarted();
+        const { box } = readGame(await screen(page));
+        await touchAtOnce(page, [button(page, 'Esc'), button(page, 'Spatie')]);
+        await touchAtOnce(page, [button(page, 'Omlaag'), button(page, 'Links')]);
+        // Keys are taken in order: had the touch pressed Omlaag, the box would never stand
+        // one step right of where it was.
+        await button(page, 'Rechts').tap();
+        await waitForScreen(page, (s) => `${readGame(s).box}` === `${box[0]},${box[1] + 1}`,
+                            'one step right, and nothing of the two-finger touches', 3000);
+        assert.equal(await escapeHint(page).isVisible(), false, 'Esc was not pressed');
+        assert.ok(gameShown(await screen(page)), 'the game runs on');
+        await button(page, 'Esc').tap();
+        await button(page, 'Esc').tap();
+        await waitForScreen(page, menuShown, 'the menu');
+        const canvas = await page.locator('canvas').boundingBox();
+        const rowPoint = (row) => ({ x: canvas.x + canvas.width / 2, y: canvas.y + ((row - 0.5) / 25) * canvas.height });
+        const input = await page.context().newCDPSession(page);
+        await input.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [rowPoint(14), rowPoint(15)] });
+        await input.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await input.detach();
+        await button(page, '3').tap();
+        await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score table, not a game or the instructions');
+        assertNoErrors(errors);
+        await page.close();
+    });
+
+    test('a tap on the menu off its lines does nothing', async () => {
+        const { page, errors } = await openGame(shared.browser.context, shared.site.url, {
+            initScript: { content: `(${pageUnderTest})(false, false)` },
+        });
+        await waitForScreen(page, titleShown, 'the title screen');
+        await tapRow(page, 5);
+        await waitForScreen(page, menuShown, 'the menu after a tap anywhere on the title');
+        // A key the menu refuses beeps once; the taps off its lines add no beep.
+        await button(page, 'Spatie').tap();
+        await page.waitForFunction(() => window.tones.length === 1);
+        for (const row of [5, 12, 13, 18, 20, 24]) await tapRow(page, row);
+        await tapRow(page, 15);
+        await waitForScreen(page, showsText('INSTRUKTIES'), 'the instructions after a tap on line 2');
+        assert.deepEqual(await page.evaluate(() => window.tones), [[200, 1]]);
+        assertNoErrors(errors);
+        await page.close();
+    });
 });

@@ -23,6 +23,11 @@ TRIOVANG_PAGE_CALL(void, triovang_show, (const void* cells, int bytes, int row, 
 TRIOVANG_PAGE_CALL(void, triovang_set_glyphs, (const void* codePoints), setGlyphs,
                    (HEAPU32.slice(codePoints >> 2, (codePoints >> 2) + 256)));
 TRIOVANG_PAGE_CALL(void, triovang_tone, (double frequency, double ticks), tone, (frequency, ticks));
+TRIOVANG_PAGE_CALL(void, triovang_awaiting,
+                   (int screen, int keysMean, const void* pairs, int lineCount, int tapKey, unsigned readRows),
+                   awaiting, ({screen, keys: keysMean, tapKey, readRows: readRows >>> 0,
+                               lines: Array.from({length: lineCount}, (_, i) => ({
+                                   row: HEAP32[(pairs >> 2) + 2 * i], key: HEAP32[(pairs >> 2) + 2 * i + 1]}))}));
 TRIOVANG_PAGE_CALL(void, triovang_started, (), started, ());
 TRIOVANG_PAGE_CALL(void, triovang_ended, (), ended, ());
 // clang-format on
@@ -55,6 +60,11 @@ void setGlyphs(const std::uint32_t* codePoints) {
 
 void tone(double frequency, double ticks) {
     triovang_tone(frequency, ticks);
+}
+
+void awaiting(int screen, int keysMean, const std::int32_t* rowKeyPairs, int lineCount, int tapKey,
+              std::uint32_t readRows) {
+    triovang_awaiting(screen, keysMean, rowKeyPairs, lineCount, tapKey, readRows);
 }
 
 void started() {

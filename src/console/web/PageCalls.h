@@ -16,9 +16,9 @@ namespace triovang::page {
 // the one list both sides are checked against (each call of PageCalls.cpp when it
 // is compiled, the page's bridge when it starts, through the module made from this
 // header). The score storage answers on a part of its own, Module.page.scores.
-inline constexpr std::array<std::string_view, 9> bridgeCalls = {
+inline constexpr std::array<std::string_view, 10> bridgeCalls = {
     "clockSeconds", "sleepUntil", "takeKey", "keyWaiting", "show",
-    "setGlyphs",    "tone",       "started", "ended",
+    "setGlyphs",    "tone",       "started", "ended",      "awaiting",
 };
 
 constexpr bool isBridgeCall(std::string_view name) {
@@ -49,6 +49,11 @@ void show(const std::uint8_t* cells, int cursorRow, int cursorColumn, bool curso
 
 // Tells the page the Unicode glyph of each of the 256 code page 437 bytes.
 void setGlyphs(const std::uint32_t* codePoints);
+
+// Tells the page what the program waits for (see console/Awaiting.h): the screen and
+// what a key means there by their numbers, the tap lines as pairs of row and key.
+void awaiting(int screen, int keysMean, const std::int32_t* rowKeyPairs, int lineCount, int tapKey,
+              std::uint32_t readRows);
 
 // Hands a tone to the page's sound.
 void tone(double frequency, double ticks);

@@ -67,6 +67,17 @@ void WebMachine::busyWork(std::int64_t count) {
     }
 }
 
+void WebMachine::awaitingChanged(const Awaiting& what) {
+    std::array<std::int32_t, 2 * Awaiting::maxLines> pairs{};
+    for (int i = 0; i < what.lineCount; ++i) {
+        const TapLine& line = what.lines[static_cast<std::size_t>(i)];
+        pairs[static_cast<std::size_t>(2 * i)] = line.row;
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<unsigned char>(line.key);
+    }
+    page::awaiting(static_cast<int>(what.screen), static_cast<int>(what.keys), pairs.data(),
+                   what.lineCount, static_cast<unsigned char>(what.tapKey), what.readRows);
+}
+
 // The page gets the screen in one copy.
 void WebMachine::show(const ScreenModel& screen) {
     std::size_t at = 0;

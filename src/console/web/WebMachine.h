@@ -29,6 +29,7 @@ class WebMachine : public Machine {
     void waitTicks(std::int64_t n) override;
     void show(const ScreenModel& screen) override;
     void busyWork(std::int64_t count) override;
+    void awaitingChanged(const Awaiting& what) override;
     ToneOutput& speaker() override { return *speaker_; }
 
   private:

@@ -1,11 +1,13 @@
 // Writes the numbers and names the page shares with the program as a JavaScript
 // module, so that the page's scripts take them from the program's own headers
 // instead of copies: the clock tick, the screen's size, the key queue's capacity,
-// the key codes the page hands over and the calls of the page's bridge.
+// the key codes the page hands over, the calls of the page's bridge and the names
+// of what the program waits for.
 // Run at build time: page-constants <output.js>
 #include <cstdio>
 #include <string>
 
+#include "console/Awaiting.h"
 #include "console/Clock.h"
 #include "console/Keys.h"
 #include "console/ScanCodes.h"
@@ -61,6 +63,15 @@ std::string moduleText() {
                 std::to_string(static_cast<unsigned char>((*key)[0])) + ",\n";
     }
     text += "});\n";
+    // What the program waits for, as page::awaiting numbers it.
+    const auto names = [&](const char* name, const auto& list) {
+        text += "export const " + std::string(name) + " = Object.freeze({\n";
+        for (std::size_t i = 0; i < list.size(); ++i)
+            text += "    " + std::string(list[i]) + ": " + std::to_string(i) + ",\n";
+        text += "});\n";
+    };
+    names("shownScreens", shownScreenNames);
+    names("keysMean", keysMeanNames);
     text += "export const bridgeCalls = Object.freeze([";
     for (std::string_view call : page::bridgeCalls) text += "'" + std::string(call) + "', ";
     text += "]);\n";
