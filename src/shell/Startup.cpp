@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
+#include "game/ReplayShelf.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTableScreen.h"
 #include "screens/Instructions.h"
@@ -43,17 +44,22 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+void runProgram(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, files, state);
+    runMainLoop(console, files, replays, state);
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runProgram(console, files, replays, state);
+}
+
+void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -64,16 +70,26 @@ void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
             showHighScores(console, files, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, files, state);
+            playGame(console, files, state, replays);
             break;
     }
 }
 
-void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runMenuChoice(console, files, replays, state);
+}
+
+void runMainLoop(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, state);
+        runMenuChoice(console, files, replays, state);
     }
+}
+
+void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runMainLoop(console, files, replays, state);
 }
 
 }  // namespace triovang
