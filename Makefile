@@ -73,7 +73,8 @@ fuzz: test-fuzz-smoke
 	done
 
 bench: build web
-	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open triovang_replay_bench
+	@$(BUILD)/triovang_replay_bench $(abspath $(BUILD))/triovang
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
 
