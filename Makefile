@@ -5,7 +5,7 @@ RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 
-.PHONY: deps deps-run deps-web configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
+.PHONY: deps deps-run deps-web configure build run test test-unit test-repeat test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -54,6 +54,14 @@ test: build test-asan test-fuzz-smoke test-web test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests that meet real time, N rounds in a row, each under the load of the unit tests
+# running beside them: a flaky test shows here before it lands. WEB=1 adds the page's
+# browser tests to every round.
+N ?= 10
+test-repeat: build $(if $(WEB),web)
+	@bash scripts/test-repeat.sh $(BUILD) $(N) $(JOBS) \
+	    $(if $(WEB),$(abspath $(WEB_BUILD))/site $(abspath $(WEB_BUILD))/test-artefacts)
 
 test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
