@@ -47,6 +47,7 @@ web-run: web
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
 test-web: deps web
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
+	    TRIOVANG_PROGRAM=$(abspath $(BUILD))/triovang \
 	    node --test --test-concurrency=4 tests/web/*.test.mjs
 
 # Sanitizer, fuzzing and browser runs first; the full suite last, so its summary closes the output.

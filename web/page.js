@@ -9,6 +9,7 @@ import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
 import { bridgeCalls, controlCodes, keyQueueCapacity } from './program.js';
 import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
+import { ReplayShelf } from './replays.js';
 import { ScoreStorage } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
@@ -33,6 +34,7 @@ const screen = new TextScreen(canvas);
 const clock = new ProgramClock();
 const sound = new PageSound();
 const storage = new ScoreStorage();
+const replays = new ReplayShelf();
 const keys = [];
 const modelCells = new Uint8Array(screen.cells);
 let cursor = { row: 1, column: 1, visible: false };
@@ -69,6 +71,7 @@ const bridge = {
         showRestartLine();
     },
     scores: storage,
+    replays,
 };
 
 window.triovang = Object.freeze({
@@ -80,7 +83,8 @@ window.triovang = Object.freeze({
 // bridge.scores); a page that lacks one must not start it.
 function checkBridge() {
     const missing = bridgeCalls.filter((name) => typeof bridge[name] !== 'function');
-    const unknown = Object.keys(bridge).filter((name) => name !== 'scores' && !bridgeCalls.includes(name));
+    const parts = ['scores', 'replays'];
+    const unknown = Object.keys(bridge).filter((name) => !parts.includes(name) && !bridgeCalls.includes(name));
     if (missing.length > 0 || unknown.length > 0) {
         throw new Error(`page calls do not match the program: ${[...missing, ...unknown].join(', ')}`);
     }
@@ -110,6 +114,7 @@ function offerKey(key) {
 }
 
 function onKey(event) {
+    if (replays.listOpen) return;
     const key = programKeyOf(event, cursor.visible);
     if (key === null) return;
     event.preventDefault();
@@ -143,7 +148,7 @@ function onTap(event) {
 // The room the screen has: the window less what the on-screen keys take.
 function roomForScreen() {
     let width = window.innerWidth;
-    let height = window.innerHeight;
+    let height = window.innerHeight - replays.barHeight();
     if (touch.visible) {
         const sideways = width > height;
         for (const part of touch.panel.children) {

@@ -1,7 +1,6 @@
 #include "game/ReplayFile.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -98,8 +97,18 @@ ParsedReplay fault(ReplayFault f, std::int64_t number = 0) {
     return ParsedReplay{std::nullopt, ReplayError{f, number}};
 }
 
+// memcpy: every standard library has it (not every one std::bit_cast yet).
 float floatFrom(std::uint64_t bits) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    auto narrow = static_cast<std::uint32_t>(bits);
+    float value = 0;
+    std::memcpy(&value, &narrow, sizeof value);
+    return value;
+}
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 }  // namespace
@@ -131,8 +140,8 @@ std::vector<std::uint8_t> encodeReplay(const ReplayFile& replay) {
     w.byte(static_cast<std::uint8_t>(name.size()));
     w.little(replay.start.generatorState, 8);
     w.little(static_cast<std::uint64_t>(replay.start.startTick), 4);
-    w.little(std::bit_cast<std::uint32_t>(replay.start.lastSpawnTime), 4);
-    w.little(std::bit_cast<std::uint32_t>(replay.start.lastCaptureTime), 4);
+    w.little(bitsOf(replay.start.lastSpawnTime), 4);
+    w.little(bitsOf(replay.start.lastCaptureTime), 4);
     w.little(static_cast<std::uint32_t>(replay.score), 4);
     w.little(static_cast<std::uint64_t>(replay.playedAt), 8);
     for (char c : name) w.byte(static_cast<std::uint8_t>(c));
