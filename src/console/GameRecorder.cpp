@@ -19,7 +19,11 @@ std::int64_t GameRecorder::gameTick(double clockSeconds) {
     return realTick_;
 }
 
+// A replay refuses an entry below what a pause has brought the clock to, or far behind
+// its sleeps; a machine whose clock did that gives no replay rather than one refused.
 void GameRecorder::entry(LogEntryKind kind, std::int64_t tick) {
+    if (tick < floorTick_ || modelTick_ > tick + replaySleepSlack) faithful_ = false;
+    floorTick_ = tick;
     log_.entries.push_back(LogEntry{kind, tick, reads_, {}});
     reads_ = 0;
     modelTick_ = tick;
@@ -71,6 +75,7 @@ void GameRecorder::idled(std::int64_t ticks) {
 
 void GameRecorder::waited(std::int64_t ticks) {
     modelTick_ += ticks;
+    floorTick_ += ticks;
 }
 
 MachineLog GameRecorder::finish() {

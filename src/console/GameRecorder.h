@@ -37,6 +37,7 @@ class GameRecorder {
     std::int64_t lastDayTick_ = 0;
     std::int64_t realTick_ = 0;   // game ticks as the machine's clock gives them
     std::int64_t modelTick_ = 0;  // what a replay's clock reads without an entry
+    std::int64_t floorTick_ = 0;  // what the clock has surely reached
     std::uint32_t reads_ = 0;     // since the last entry
     bool keyHeld_ = false;        // a logged key is ready and not yet taken
     std::size_t heldEntry_ = 0;

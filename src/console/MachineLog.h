@@ -34,5 +34,8 @@ struct MachineLog {
 
 // The longest game a log may span: two days of ticks.
 constexpr std::int64_t longestLoggedGame = 2 * 1573040;
+// How far a sleep may run ahead of the real clock before an entry corrects it: a sleep
+// of the game lasts a few ticks (a star's pause), never this many.
+constexpr std::int64_t replaySleepSlack = 64;
 
 }  // namespace triovang

@@ -6,14 +6,6 @@
 #include "console/Keys.h"
 
 namespace triovang {
-namespace {
-
-// How far a sleep may run ahead of the real clock before a read corrects it: a sleep of
-// the game lasts a few ticks (a star's pause), never this many.
-constexpr std::int64_t sleepSlack = 64;
-
-}  // namespace
-
 ReplayMachine::ReplayMachine(const MachineLog& log, Machine* stage) : log_(log), stage_(stage) {}
 
 void ReplayMachine::open() {
@@ -42,7 +34,7 @@ const LogEntry* ReplayMachine::read(LogEntryKind kind) {
     }
     const LogEntry& entry = log_.entries[next_];
     auto number = static_cast<std::int64_t>(next_ + 1);
-    if (floorTick_ > entry.tick || modelTick_ > entry.tick + sleepSlack) {
+    if (floorTick_ > entry.tick || modelTick_ > entry.tick + replaySleepSlack) {
         broken(ReplayFault::clockBack, number);
     }
     if (entry.readsBefore != reads_) {
