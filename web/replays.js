@@ -95,7 +95,10 @@ export class ReplayShelf {
         this.dialog = document.createElement('dialog');
         this.dialog.id = 'replay-list';
         this.dialog.setAttribute('aria-label', 'Mijn spellen');
+        // The bar takes room from the screen only once there is a game to offer.
+        this.bar.hidden = true;
         document.body.append(this.bar, this.dialog);
+        this.games().then((games) => games.length > 0 && this.showBar(), () => {});
         document.addEventListener('dragover', (event) => event.preventDefault());
         document.addEventListener('drop', (event) => {
             event.preventDefault();
@@ -104,9 +107,15 @@ export class ReplayShelf {
         });
     }
 
+    showBar() {
+        if (!this.bar.hidden) return;
+        this.bar.hidden = false;
+        window.dispatchEvent(new Event('resize'));
+    }
+
     // The room the bar takes under the screen.
     barHeight() {
-        const height = this.bar.offsetHeight;
+        const height = this.bar.hidden ? 0 : this.bar.offsetHeight;
         document.documentElement.style.setProperty('--replay-bar-height', `${height}px`);
         return height;
     }
@@ -146,6 +155,7 @@ export class ReplayShelf {
             this.last = { name, bytes };
             this.watchButton.hidden = false;
             this.shareButton.hidden = false;
+            this.showBar();
             return 0;
         } catch (error) {
             console.warn('TRIOVANG: spel niet bewaard', error);
@@ -194,6 +204,7 @@ export class ReplayShelf {
     played(message) {
         history.replaceState(null, '', `${location.pathname}${location.search}`);
         this.say(message ? `Replay niet af te spelen: ${message}` : '');
+        if (message) this.showBar();
     }
 
     say(text) {

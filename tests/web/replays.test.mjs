@@ -85,8 +85,8 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
     try {
         const { page, errors } = await openGame(browser.context, site.url);
         await toMenu(page);
-        assert.equal(await page.getByRole('button', { name: 'Bekijk' }).isVisible(), false,
-                     'no "Bekijk" before a game');
+        assert.equal(await page.locator('#replay-bar').isVisible(), false,
+                     'no buttons for replays before a game');
         await page.keyboard.press('1');
         for (const key of ['ArrowRight', 'ArrowDown', 'ArrowRight', 'ArrowDown']) {
             await page.keyboard.press(key);
@@ -123,7 +123,7 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
         assert.match(listed[0], new RegExp(`score ${score}`));
         await page.getByRole('button', { name: 'Sluiten' }).click();
 
-        await watch.click();
+        await Promise.all([page.waitForEvent('load'), watch.click()]);
         const replayed = await waitForScreen(page, prompt, 'the replay at "Druk op een toets"', 180000);
         assert.deepEqual(playfield(replayed), playfield(end), '"Bekijk" ends on the game\'s board');
         assert.equal(readGame(replayed).score, score);
