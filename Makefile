@@ -77,8 +77,9 @@ test-fuzz-smoke: deps
 fuzz: test-fuzz-smoke
 	@for f in build-fuzz/fuzz_*; do \
 	    name=$$(basename $$f); mkdir -p build-fuzz/corpus-$$name; \
+	    seeds=$$(find tests -type d -path "*/corpus/$$name" | head -n 1); \
 	    echo "== $$name for $(FUZZ_SECONDS) s"; \
-	    $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-$$name tests/fuzz/corpus/$$name || exit 1; \
+	    $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-$$name $$seeds || exit 1; \
 	done
 
 bench: build web

@@ -15,8 +15,8 @@ if(EXISTS /usr/share/nodejs)
     set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# The browser's console and the score file's storage: with the page's sound
-# (console/web/worklet, built apart below) the only code that calls the page.
+# The browser's console and the score store in the browser's storage: with the
+# page's sound (console/web/worklet, built apart below) the only code that calls the page.
 add_library(triovang_web_console STATIC)
 triovang_layer(triovang_web_console console/web LINKS triovang_console)
 add_library(triovang_web_scores STATIC)
@@ -66,10 +66,18 @@ target_link_options(triovang_page_constants PRIVATE -sENVIRONMENT=node -sNODERAW
                     -sWASM_ASYNC_COMPILATION=0)
 # A CommonJS script, whatever package.json around the build says of .js files.
 set_target_properties(triovang_page_constants PROPERTIES SUFFIX .cjs)
+# The score storage's part comes from its own headers, added by a program of its own.
+add_executable(triovang_storage_constants)
+triovang_layer(triovang_storage_constants scores/web/constants LINKS triovang_web_scores)
+target_link_options(triovang_storage_constants PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                    -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(triovang_storage_constants PROPERTIES SUFFIX .cjs)
 add_custom_command(OUTPUT ${TRIOVANG_SITE_DIR}/program.js
                    COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_page_constants>
                            ${TRIOVANG_SITE_DIR}/program.js
-                   DEPENDS triovang_page_constants VERBATIM)
+                   COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_storage_constants>
+                           ${TRIOVANG_SITE_DIR}/program.js
+                   DEPENDS triovang_page_constants triovang_storage_constants VERBATIM)
 
 # The page's own files and the delivered score file.
 file(GLOB TRIOVANG_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.js web/*.css web/*.webmanifest)

@@ -12,16 +12,16 @@
 #include "console/terminal/TerminalConsole.h"
 #include "replay/ReplayCheck.h"
 #include "replay/posix/ReplayFolder.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixScoreStore.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 
 namespace {
 
-// --help and --version answer without a terminal; a wrong argument ends before the
-// terminal is touched.
-int answerCommandLine(const triovang::CommandLine& line) {
+// --help and --version answer without a terminal, with the program's exit status; a wrong
+// argument ends before the terminal is touched. Nothing for a line that asks to play.
+std::optional<int> answerCommandLine(const triovang::CommandLine& line) {
     switch (line.action) {
         case triovang::CommandAction::help:
             std::cout << triovang::usageText();
@@ -38,7 +38,7 @@ int answerCommandLine(const triovang::CommandLine& line) {
         case triovang::CommandAction::verify:
             break;
     }
-    return 0;
+    return std::nullopt;
 }
 
 int refuseReplay(const std::string& file, const triovang::ReplayError& error) {
@@ -93,15 +93,15 @@ int watch(const std::string& file) {
 int main(int argc, char** argv) {
     triovang::CommandLine line =
         triovang::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::optional<int> status = answerCommandLine(line)) return *status;
     try {
         if (line.action == triovang::CommandAction::verify) return verify(line.file);
         if (line.action == triovang::CommandAction::replay) return watch(line.file);
-        if (line.action != triovang::CommandAction::play) return answerCommandLine(line);
         triovang::ProgramState state;
-        triovang::PosixFileLayer files;
+        triovang::PosixScoreStore store;
         triovang::ReplayFolder replays;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, files, replays, state);
+        triovang::runProgram(console, store, replays, state);
     } catch (const triovang::ProgramEnded&) {
         return 0;
     } catch (const std::exception& failure) {

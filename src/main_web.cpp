@@ -11,7 +11,7 @@
 #include "console/web/WebToneOutput.h"
 #include "replay/ReplayCheck.h"
 #include "replay/web/BrowserReplayShelf.h"
-#include "scores/web/BrowserFileLayer.h"
+#include "scores/web/BrowserScoreStore.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 
@@ -39,14 +39,13 @@ void playOpenedReplay() {
 }  // namespace
 
 int main() {
-    triovang::openScoreStorage();
-    triovang::BrowserFileLayer files;
+    triovang::BrowserScoreStore store;
     triovang::BrowserReplayShelf replays;
     try {
         playOpenedReplay();
         triovang::ProgramState state;
         triovang::WebConsole console(std::make_unique<triovang::WebToneOutput>());
-        triovang::runProgram(console, files, replays, state);
+        triovang::runProgram(console, store, replays, state);
     } catch (const triovang::ProgramEnded&) {
         triovang::page::ended();
         return 0;

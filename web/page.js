@@ -7,10 +7,10 @@
 import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
-import { bridgeCalls, controlCodes, keyQueueCapacity } from './program.js';
+import { bridgeCalls, controlCodes } from './program.js';
 import { ScreenText, showsGame, waitsForAnyKey } from './reader.js';
 import { ReplayShelf } from './replays.js';
-import { ScoreStorage } from './scores.js';
+import { ScoreStorage, storageCalls } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
 import { TouchKeys } from './touch.js';
@@ -70,7 +70,7 @@ const bridge = {
         state = 'ended';
         showRestartLine();
     },
-    scores: storage,
+    scores: storage.bridge(),
     replays,
 };
 
@@ -79,14 +79,20 @@ window.triovang = Object.freeze({
     state: () => state,
 });
 
-// The program calls the page by these names (and the score storage's on its part,
-// bridge.scores); a page that lacks one must not start it.
+// The program calls the page by these names, and the score storage by its own on its part,
+// bridge.scores; a page that lacks one, or has one the program does not know, must not start it.
+function unmatchedCalls(part, names, prefix = '') {
+    const missing = names.filter((name) => typeof part[name] !== 'function');
+    const unknown = Object.keys(part).filter((name) => !names.includes(name));
+    return [...missing, ...unknown].map((name) => prefix + name);
+}
+
 function checkBridge() {
-    const missing = bridgeCalls.filter((name) => typeof bridge[name] !== 'function');
-    const parts = ['scores', 'replays'];
-    const unknown = Object.keys(bridge).filter((name) => !parts.includes(name) && !bridgeCalls.includes(name));
-    if (missing.length > 0 || unknown.length > 0) {
-        throw new Error(`page calls do not match the program: ${[...missing, ...unknown].join(', ')}`);
+    // The replays' part answers calls the program makes only where it keeps games.
+    const { scores, replays: replayPart, ...calls } = bridge;
+    const unmatched = [...unmatchedCalls(calls, bridgeCalls), ...unmatchedCalls(scores, storageCalls, 'scores.')];
+    if (unmatched.length > 0) {
+        throw new Error(`page calls do not match the program: ${unmatched.join(', ')}`);
     }
 }
 
@@ -100,8 +106,8 @@ function showRestartLine() {
     screen.update(cells, { row: 1, column: 1, visible: false });
 }
 
-// A key for the program: kept while it runs and the page is not paused, as many as
-// the key queue holds; after its end, any key starts it again.
+// A key for the program: kept while it runs and the page is not paused, until the
+// program's console takes it into its key queue; after its end, any key starts it again.
 function offerKey(key) {
     sound.start();
     if (state === 'ended') {
@@ -109,7 +115,7 @@ function offerKey(key) {
         return;
     }
     if (state !== 'running' || clock.paused) return;
-    if (keys.length < keyQueueCapacity) keys.push(key);
+    keys.push(key);
     clock.keyArrived();
 }
 

@@ -1,19 +1,19 @@
-// The score file in the browser's storage: each file is one entry of an
-// IndexedDB store, read afresh whenever the program opens it and stored by a
-// single put, so that a reload shows one whole table, old or new, and a tab
+// The score file in the browser's storage: one entry of an IndexedDB store,
+// read afresh at every load. A save takes the tabs' Web Lock, then gets the
+// stored file and puts the new one in a single transaction, complete before
+// the lock is let go: a reload shows one whole table, old or new, and a tab
 // never writes back what another tab stored meanwhile. A first visit gets the
 // delivered TRIOVANG.HS; where the browser keeps nothing, the game goes on
-// with the delivered table and a save fails. Saves of the page's tabs take
-// turns through a Web Lock.
-const scoreFile = 'TRIOVANG.HS';
-const deliveredUrl = new URL(`./${scoreFile}`, import.meta.url);
+// with the delivered table and a save fails. The program's calls and the
+// answers it understands come from program.js, made from its headers.
+import { scoreFileName, storageAnswers as answers, storageCalls } from './program.js';
+
+const deliveredUrl = new URL(`./${scoreFileName}`, import.meta.url);
 const databaseName = 'triovang';
 const storeName = 'files';
 const lockName = 'triovang-scores';
 
-// What the storage answers the program: the same numbers as the program's
-// StorageAnswers.h (src/scores/web).
-export const answers = Object.freeze({ done: 0, unavailable: 1, full: 2, missing: 3, busy: 4 });
+export { answers, storageCalls };
 
 function requestDone(request) {
     return new Promise((resolve, reject) => {
@@ -61,6 +61,7 @@ export class ScoreStorage {
         this.withoutStorage = false;
         this.lastRead = new Uint8Array(0);
         this.release = null;
+        this.saving = null;
     }
 
     // One connection for the page's life; a failed opening is tried again at the next step.
@@ -108,7 +109,7 @@ export class ScoreStorage {
         }
         try {
             if (!this.withoutStorage) {
-                stored = (await this.transaction('readonly', (store) => requestDone(store.count(scoreFile)))) > 0;
+                stored = (await this.transaction('readonly', (store) => requestDone(store.count(scoreFileName)))) > 0;
             }
         } catch (error) {
             console.warn('TRIOVANG: geen opslag voor de scores', error);
@@ -124,36 +125,31 @@ export class ScoreStorage {
         }
         try {
             await this.transaction('readwrite', async (store) => {
-                if ((await requestDone(store.count(scoreFile))) > 0) return;
-                await requestDone(store.add({ data: this.delivered, mtime: Date.now() }, scoreFile));
+                if ((await requestDone(store.count(scoreFileName))) > 0) return;
+                await requestDone(store.add({ data: this.delivered, mtime: Date.now() }, scoreFileName));
             });
         } catch (error) {
             console.warn('TRIOVANG: de scores zijn niet opgeslagen', error);
         }
     }
 
-    // The file's bytes as stored now (kept for takeRead), their number as the answer; a
-    // negative answer is the failure's. In a browser that gave the page no storage at all the
+    // The stored file's bytes (kept for takeRead), their number as the answer; a negative
+    // answer is the failure's. In a browser that gave the page no storage at all the
     // delivered file stands in; a storage that fails to read fails the step.
-    async read(name) {
+    async load() {
         let bytes = null;
         if (this.withoutStorage) {
-            bytes = name === scoreFile ? this.delivered : null;
+            bytes = this.delivered;
         } else {
             try {
-                const entry = await this.transaction('readonly', (store) => requestDone(store.get(name)));
-                bytes = entry ? new Uint8Array(entry.data) : null;
+                bytes = await this.transaction('readonly', (store) => this.get(store));
             } catch (error) {
                 console.warn('TRIOVANG: de scores zijn niet te lezen', error);
                 this.database = null;
                 return -answers.unavailable;
             }
         }
-        // A storage that could not take the delivered file on the first visit.
-        if (!bytes && name === scoreFile) bytes = this.delivered;
-        if (!bytes) return -answers.missing;
-        this.lastRead = bytes;
-        return bytes.length;
+        return this.keepRead(bytes ?? this.delivered);
     }
 
     takeRead() {
@@ -162,8 +158,92 @@ export class ScoreStorage {
         return bytes;
     }
 
-    // Waits at most milliseconds for the tabs' lock on the scores and holds it until
-    // unlock. A browser without Web Locks has one tab's saves alone to take turns.
+    // The save's first half: waits at most milliseconds for the tabs' lock, then opens the
+    // save's transaction and gets the stored file in it (kept for takeRead); answers as load
+    // does. The transaction stays open for finishSave, which the program calls before it
+    // waits for anything. A browser without Web Locks has one tab's saves alone to take turns.
+    async beginSave(milliseconds) {
+        if (this.withoutStorage) return -answers.unavailable;
+        const locked = await this.lock(milliseconds);
+        if (locked !== answers.done) return -locked;
+        try {
+            const database = await this.connection();
+            const transaction = database.transaction(storeName, 'readwrite');
+            const done = transactionDone(transaction);
+            done.catch(() => {});
+            const store = transaction.objectStore(storeName);
+            this.saving = { transaction, store, done };
+            // A storage that could not take the delivered file on the first visit gets it now.
+            const bytes = (await this.get(store)) ?? this.delivered;
+            if (!bytes) {
+                this.endSave();
+                return -answers.missing;
+            }
+            return this.keepRead(bytes);
+        } catch (error) {
+            console.warn('TRIOVANG: de scores zijn niet te lezen', error);
+            this.endSave();
+            this.database = null;
+            return -answers.unavailable;
+        }
+    }
+
+    // The save's second half: puts the bytes in the save's transaction, waits for it to
+    // complete and lets the lock go.
+    async finishSave(bytes) {
+        const saving = this.saving;
+        if (!saving) return answers.unavailable;
+        try {
+            saving.store.put({ data: bytes, mtime: Date.now() }, scoreFileName);
+            await saving.done;
+            return answers.done;
+        } catch (error) {
+            console.warn('TRIOVANG: de scores zijn niet opgeslagen', error);
+            this.database = null;
+            return answerOf(error);
+        } finally {
+            this.endSave();
+        }
+    }
+
+    // The calls the program makes, by the names it knows them by (checked against
+    // storageCalls when the page starts).
+    bridge() {
+        return {
+            open: () => this.open(),
+            load: () => this.load(),
+            takeRead: () => this.takeRead(),
+            beginSave: (milliseconds) => this.beginSave(milliseconds),
+            finishSave: (bytes) => this.finishSave(bytes),
+        };
+    }
+
+    async get(store) {
+        const entry = await requestDone(store.get(scoreFileName));
+        return entry ? new Uint8Array(entry.data) : null;
+    }
+
+    keepRead(bytes) {
+        if (!bytes) return -answers.missing;
+        this.lastRead = bytes;
+        return bytes.length;
+    }
+
+    // A save that ends before its put aborts its transaction, so that nothing of it stays.
+    endSave() {
+        const saving = this.saving;
+        this.saving = null;
+        if (saving) {
+            try {
+                saving.transaction.abort();
+            } catch {
+                // already over
+            }
+        }
+        this.unlock();
+    }
+
+    // Waits at most milliseconds for the tabs' lock on the scores and holds it until unlock.
     async lock(milliseconds) {
         if (!navigator.locks) return answers.done;
         const timeout = new AbortController();
@@ -195,20 +275,5 @@ export class ScoreStorage {
     unlock() {
         this.release?.();
         this.release = null;
-    }
-
-    // Stores the bytes under name in one transaction; answers once it is complete.
-    async store(name, bytes) {
-        if (this.withoutStorage) return answers.unavailable;
-        try {
-            await this.transaction('readwrite', (store) => {
-                store.put({ data: bytes, mtime: Date.now() }, name);
-            });
-            return answers.done;
-        } catch (error) {
-            console.warn('TRIOVANG: de scores zijn niet opgeslagen', error);
-            this.database = null;
-            return answerOf(error);
-        }
     }
 }

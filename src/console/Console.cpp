@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/Clock.h"
+#include "console/Keys.h"
 
 namespace triovang {
 namespace {
@@ -58,15 +59,25 @@ bool Console::checkKey() {
     return ready;
 }
 
+void Console::takeReadyKeys() {
+    while (checkKey()) {
+        std::string key = machine_.takeKey();
+        if (recorder_) recorder_->keyTaken(key);
+        if (keys_.size() < keys::queueCapacity) keys_.push_back(std::move(key));
+    }
+}
+
 // A poll that finds no key may sleep as the idle rule allows; a key ends the sleep.
 bool Console::lookForKey() {
     showDrawn();
     machine_.takeIn();
-    if (!checkKey()) {
+    takeReadyKeys();
+    if (keys_.empty()) {
         std::int64_t ticks = idleRule_.emptyPoll(clockTick());
         machine_.idle(ticks);
         if (recorder_) recorder_->idled(ticks);
-        if (!checkKey()) return false;
+        takeReadyKeys();
+        if (keys_.empty()) return false;
     }
     idleRule_.activity();
     return true;
@@ -75,8 +86,8 @@ bool Console::lookForKey() {
 // A machine's key that has no text is passed over.
 std::string Console::pollKey() {
     while (lookForKey()) {
-        std::string key = machine_.takeKey();
-        if (recorder_) recorder_->keyTaken(key);
+        std::string key = std::move(keys_.front());
+        keys_.pop_front();
         if (!key.empty()) return key;
     }
     return {};
@@ -90,7 +101,10 @@ void Console::flushKeys() {
     showDrawn();
     bool dropped = machine_.dropTypedKeys();
     if (recorder_) recorder_->keysDropped(dropped);
-    if (dropped) return;
+    if (dropped) {
+        keys_.clear();
+        return;
+    }
     while (!pollKey().empty()) {
     }
 }

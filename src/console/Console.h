@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class Console {
     void clearScreen();
     void locate(int row, int column);
     void locate(int row, int column, bool cursorVisible);
+    // A row and a visibility would place the cursor in column 1: the column is always given.
+    void locate(int row, bool cursorVisible) = delete;
     void printText(std::string_view text);
     void printNewLine();
     void printFormatted(std::string_view picture, double number);
@@ -84,6 +87,10 @@ class Console {
     void changed();
     // True when a key is ready, after as long an idle sleep as the idle rule allows.
     bool lookForKey();
+    // Moves the keys the machine has ready into the key queue; those beyond its capacity
+    // are dropped.
+    void takeReadyKeys();
+    // Asks the machine whether a key is ready, and tells the recorder.
     bool checkKey();
     // Ticks since midnight.
     std::int64_t clockTick();
@@ -98,9 +105,11 @@ class Console {
     Random random_;
     IdleRule idleRule_;
     std::optional<GameRecorder> recorder_;
-    bool drawnUnshown_ = false;
     std::int64_t tickLastRead_ = 0;
+    bool drawnUnshown_ = false;
     std::function<void(int)> argumentError_;
+    // The keys typed and not taken yet, at most keys::queueCapacity of them on every machine.
+    std::deque<std::string> keys_;
 };
 
 // A console with a machine of its own. The machine is a base, so it is built before the

@@ -56,15 +56,6 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
     return std::nullopt;
 }
 
-std::string cp437ToUtf8(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<std::uint8_t>(c);
-        out += byte == 0 ? std::string(" ") : utf8Encode(cp437ToUnicode(byte));
-    }
-    return out;
-}
-
 std::string utf8ToCp437(std::string_view text) {
     std::string out;
     while (!text.empty()) {

@@ -13,9 +13,6 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 // The code page 437 byte of a code point, when the code page has it.
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 
-// A text of code page 437 bytes as UTF-8; byte 0 shows as a blank.
-std::string cp437ToUtf8(std::string_view text);
-
 // A UTF-8 text as code page 437 bytes (characters the code page lacks are dropped).
 std::string utf8ToCp437(std::string_view text);
 

@@ -9,7 +9,7 @@
 #include "game/PlayLoop.h"
 #include "game/ReplayShelf.h"
 #include "game/RuleVersion.h"
-#include "scores/ScoreEntry.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 
 namespace triovang {
@@ -32,7 +32,7 @@ void restoreGameStart(Console& console, GameState& game, const GameStart& start)
 
 // The record covers the game up to its last key; the score entry that follows is not
 // part of the game.
-void playGame(Console& console, FileLayer& files, ProgramState& state, ReplayShelf& shelf) {
+void playGame(Console& console, ScoreStore& store, ProgramState& state, ReplayShelf& shelf) {
     GameState& game = state.game;
     ReplayFile replay;
     replay.ruleVersion = gameRuleVersion;
@@ -40,7 +40,7 @@ void playGame(Console& console, FileLayer& files, ProgramState& state, ReplayShe
     console.startRecording();
     bool aborted = playRecordedPart(console, game);
     std::optional<MachineLog> log = console.finishRecording();
-    if (!aborted) updateHighScores(console, files, state);
+    if (!aborted) updateHighScores(console, store, state);
     if (!log) return;
     replay.start.startTick = log->startTick;
     replay.log = std::move(*log);
@@ -49,15 +49,15 @@ void playGame(Console& console, FileLayer& files, ProgramState& state, ReplayShe
     shelf.keep(std::move(replay), state.scores.table);
 }
 
-void playGame(Console& console, FileLayer& files, ProgramState& state) {
+void playGame(Console& console, ScoreStore& store, ProgramState& state) {
     NoReplayShelf shelf;
-    playGame(console, files, state, shelf);
+    playGame(console, store, state, shelf);
 }
 
-void playGameFrom(Console& console, FileLayer& files, ProgramState& state, ReplayShelf& shelf,
+void playGameFrom(Console& console, ScoreStore& store, ProgramState& state, ReplayShelf& shelf,
                   std::uint64_t generatorState) {
     console.setGeneratorState(generatorState);
-    playGame(console, files, state, shelf);
+    playGame(console, store, state, shelf);
 }
 
 }  // namespace triovang

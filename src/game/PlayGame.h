@@ -11,18 +11,18 @@
 namespace triovang {
 
 class Console;
-class FileLayer;
+class ScoreStore;
 class ReplayShelf;
 struct GameState;
 struct ProgramState;
 
-void playGame(Console& console, FileLayer& files, ProgramState& state, ReplayShelf& shelf);
+void playGame(Console& console, ScoreStore& store, ProgramState& state, ReplayShelf& shelf);
 // Without a place for the replay.
-void playGame(Console& console, FileLayer& files, ProgramState& state);
+void playGame(Console& console, ScoreStore& store, ProgramState& state);
 
 // A game whose random generator starts from generatorState (a world game's seed) instead
 // of where the menu left it; otherwise as playGame.
-void playGameFrom(Console& console, FileLayer& files, ProgramState& state, ReplayShelf& shelf,
+void playGameFrom(Console& console, ScoreStore& store, ProgramState& state, ReplayShelf& shelf,
                   std::uint64_t generatorState);
 
 // The start state a replay gives the console and the game before playRecordedPart.

@@ -55,13 +55,17 @@ std::vector<std::uint8_t> tableBytes(const ScoreTable& table) {
     return bytes;
 }
 
-std::vector<std::uint8_t> savedFileBytes(const ScoreTable& table,
-                                         std::span<const std::uint8_t> presentBytes) {
-    std::vector<std::uint8_t> bytes = tableBytes(table);
-    if (presentBytes.size() > scoreFileSize) {
-        bytes.insert(bytes.end(), presentBytes.begin() + scoreFileSize, presentBytes.end());
+ScoreTable tableOfBytes(std::span<const std::uint8_t> bytes) {
+    ScoreTable table;
+    for (int r = 1; r <= scorePlaces; ++r) {
+        ScoreRecord record{};
+        const std::uint64_t offset = recordOffset(r);
+        for (std::size_t i = 0; i < scoreRecordSize && offset + i < bytes.size(); ++i) {
+            record[i] = bytes[offset + i];
+        }
+        table.place(r) = placeOfRecord(record);
     }
-    return bytes;
+    return table;
 }
 
 }  // namespace triovang

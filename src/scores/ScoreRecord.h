@@ -16,6 +16,9 @@
 
 namespace triovang {
 
+// The score file's name, in a directory of the system or in the browser's storage.
+constexpr std::string_view scoreFileName = "TRIOVANG.HS";
+
 constexpr std::size_t scoreRecordSize = 19;
 constexpr std::size_t scoreFileSize = scorePlaces * scoreRecordSize;
 
@@ -42,8 +45,7 @@ ScoreRecord recordOfPlace(const ScorePlace& place);
 // The table's six records, the first 114 bytes of the file.
 std::vector<std::uint8_t> tableBytes(const ScoreTable& table);
 
-// The file after a save: the table's six records, then whatever stood behind them.
-std::vector<std::uint8_t> savedFileBytes(const ScoreTable& table,
-                                         std::span<const std::uint8_t> presentBytes);
+// The six places that the first 114 bytes of a file hold; bytes it does not have read as zeros.
+ScoreTable tableOfBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace triovang

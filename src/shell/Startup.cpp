@@ -7,8 +7,8 @@
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
 #include "game/ReplayShelf.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreTableScreen.h"
+#include "scores/ScoreStore.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"
@@ -20,8 +20,8 @@ namespace {
 
 constexpr double startupPassSeconds = 0.3;
 
-void showHighScores(Console& console, FileLayer& files, ProgramState& state) {
-    loadScores(files, state.scores, state.errors);
+void showHighScores(Console& console, ScoreStore& store, ProgramState& state) {
+    state.scores.scoreFileStatus = store.load(state.scores.table, state.errors);
     if (state.scores.scoreFileStatus == 0) {
         showScoreTable(console, state.scores.table);
     } else {
@@ -44,22 +44,22 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, files, replays, state);
+    runMainLoop(console, store, replays, state);
 }
 
-void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
     NoReplayShelf replays;
-    runProgram(console, files, replays, state);
+    runProgram(console, store, replays, state);
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
+void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -67,29 +67,29 @@ void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, Pro
             showInstructions(console);
             break;
         case MenuChoice::highScores:
-            showHighScores(console, files, state);
+            showHighScores(console, store, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, files, state, replays);
+            playGame(console, store, state, replays);
             break;
     }
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
     NoReplayShelf replays;
-    runMenuChoice(console, files, replays, state);
+    runMenuChoice(console, store, replays, state);
 }
 
-void runMainLoop(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state) {
+void runMainLoop(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, replays, state);
+        runMenuChoice(console, store, replays, state);
     }
 }
 
-void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+void runMainLoop(Console& console, ScoreStore& store, ProgramState& state) {
     NoReplayShelf replays;
-    runMainLoop(console, files, replays, state);
+    runMainLoop(console, store, replays, state);
 }
 
 }  // namespace triovang

@@ -4,7 +4,7 @@
 namespace triovang {
 
 class Console;
-class FileLayer;
+class ScoreStore;
 class ReplayShelf;
 struct ProgramState;
 
@@ -14,18 +14,18 @@ void startupPause(Console& console, ProgramState& state);
 
 // Runs the whole program on the machine's console and score files, each game's replay
 // handed to the shelf; returns only by the ProgramEnded of endProgram.
-[[noreturn]] void runProgram(Console& console, FileLayer& files, ReplayShelf& replays,
+[[noreturn]] void runProgram(Console& console, ScoreStore& store, ReplayShelf& replays,
                              ProgramState& state);
 // Without a place for replays.
-[[noreturn]] void runProgram(Console& console, FileLayer& files, ProgramState& state);
+[[noreturn]] void runProgram(Console& console, ScoreStore& store, ProgramState& state);
 
 // Acts on menuChoice: the chosen screen, or the end of the program.
-void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state);
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state);
+void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state);
+void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state);
 
 // The main loop alone: menu, then the chosen screen, until the menu's end of the program.
-[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ReplayShelf& replays,
+[[noreturn]] void runMainLoop(Console& console, ScoreStore& store, ReplayShelf& replays,
                               ProgramState& state);
-[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ProgramState& state);
+[[noreturn]] void runMainLoop(Console& console, ScoreStore& store, ProgramState& state);
 
 }  // namespace triovang

@@ -1,6 +1,6 @@
 // The ScoreTable: six places, place 1 the best, each a 15-character name and a
-// signed 32-bit score; scoreFileStatus, the code of the last load or failed
-// save; and where the score file lives.
+// signed 32-bit score; and scoreFileStatus, the code of the last load or failed
+// save.
 #pragma once
 
 #include <array>
@@ -29,8 +29,6 @@ struct ScoreTable {
 struct ScoreState {
     ScoreTable table;
     ErrorCode scoreFileStatus = errorCodes::none;
-    // The directory of "TRIOVANG.HS"; empty for the working directory.
-    std::string directory;
 };
 
 }  // namespace triovang

@@ -36,7 +36,7 @@ TEST_F(ConsoleTest, SetColourFormsAttributeWithBlink) {
     for (Case c : {Case{31, 0, 0x8F}, Case{0, 7, 0x70}, Case{16, 0, 0x80}, Case{18, 7, 0xF2},
                    Case{12, 0, 0x0C}}) {
         console.setColour(c.foreground, c.background);
-        console.locate(1, true);
+        console.locate(1, 1);
         console.printText("X");
         EXPECT_EQ(screen().cell(1, 1).attr, c.expected) << c.foreground << " on " << c.background;
     }
@@ -59,9 +59,9 @@ TEST_F(ConsoleTest, ClearScreenFillsEveryRowInCurrentColoursAndHomesCursor) {
 }
 
 TEST_F(ConsoleTest, PrintingEightyCharactersMovesCursorToNextRowWithoutScrolling) {
-    console.locate(1, true);
+    console.locate(1, 1);
     console.printText("top");
-    console.locate(20, true);
+    console.locate(20, 1);
     console.printText(std::string(80, 'a'));
     EXPECT_EQ(screen().cursorRow(), 21);
     EXPECT_EQ(screen().cursorColumn(), 1);
@@ -69,10 +69,10 @@ TEST_F(ConsoleTest, PrintingEightyCharactersMovesCursorToNextRowWithoutScrolling
 }
 
 TEST_F(ConsoleTest, LongTextsOnRow24DoNotScroll) {
-    console.locate(1, true);
+    console.locate(1, 1);
     console.printText("top");
     for (int n : {78, 79}) {
-        console.locate(24, true);
+        console.locate(24, 1);
         console.printText(std::string(n, 'b'));
         EXPECT_EQ(rowText(screen(), 1).substr(0, 3), "top") << n;
     }
@@ -88,7 +88,7 @@ TEST_F(ConsoleTest, TextThatDoesNotFitStartsOnTheNextRow) {
 
 TEST_F(ConsoleTest, PrintingPastColumn80OfRow24ScrollsRowsOneTo24AndKeepsRow25) {
     for (int row = 1; row <= 25; ++row) {
-        console.locate(row, true);
+        console.locate(row, 1);
         console.printText("row" + std::to_string(row));
     }
     console.setColour(0, 7);
@@ -105,9 +105,9 @@ TEST_F(ConsoleTest, PrintingPastColumn80OfRow24ScrollsRowsOneTo24AndKeepsRow25) 
 }
 
 TEST_F(ConsoleTest, NewLineFromRow25ScrollsAndLandsOnRow24) {
-    console.locate(1, true);
+    console.locate(1, 1);
     console.printText("first");
-    console.locate(25, true);
+    console.locate(25, 1);
     console.printText("bottom");
     console.printNewLine();
     EXPECT_EQ(screen().cursorRow(), 24);
@@ -156,9 +156,9 @@ TEST_F(ConsoleTest, PrintFormattedPictures) {
 
 TEST_F(ConsoleTest, OutOfRangeArgumentsChangeNothingAndRaiseCode5) {
     console.locate(2, 2);
-    console.locate(26, true);
+    console.locate(26, 1);
     console.locate(1, 81);
-    console.locate(0, true);
+    console.locate(0, 1);
     console.setColour(32, 0);
     console.setColour(7, 8);
     console.soundTone(36, 1);
@@ -182,6 +182,35 @@ TEST_F(ConsoleTest, PollKeyReturnsKeysInOrderAndKeyWaitingTakesNone) {
     EXPECT_TRUE(console.keyWaiting());
     EXPECT_EQ(console.pollKey(), std::string("\0K", 2));
     EXPECT_EQ(console.pollKey(), std::string("\0;", 2));
+    EXPECT_EQ(console.pollKey(), "");
+}
+
+// Keys typed while the program does not look for them: the queue keeps the first 15, on any
+// machine, and has room again as the program takes them.
+TEST_F(ConsoleTest, TheKeyQueueKeepsFifteenKeysAndDropsTheRest) {
+    const std::string typed = "ABCDEFGHIJKLMNOPQRST";
+    console.typeText(typed);
+    console.waitSeconds(1);
+    EXPECT_EQ(console.pollKey(), "A");
+    EXPECT_EQ(console.pollKey(), "B");
+    console.typeText("xyz");  // one more than the two free places
+    std::string taken = "AB";
+    for (std::string key = console.pollKey(); !key.empty(); key = console.pollKey()) taken += key;
+    EXPECT_EQ(taken, typed.substr(0, 15) + "xy");
+
+    // A key held down during a wait of three seconds, repeating every 50 ms.
+    for (int i = 0; i < 60; ++i) console.pushKey(keys::right, 0.05 * i);
+    console.waitSeconds(3);
+    int held = 0;
+    while (!console.pollKey().empty()) ++held;
+    EXPECT_EQ(held, 15);
+}
+
+TEST_F(ConsoleTest, FlushKeysEmptiesTheQueue) {
+    console.typeText("abc");
+    console.waitSeconds(0.2);
+    EXPECT_TRUE(console.keyWaiting());
+    console.flushKeys();
     EXPECT_EQ(console.pollKey(), "");
 }
 

@@ -54,7 +54,7 @@ TEST(DiskErrorBoxTest, ShowsTheMessageForTheCodeInAFrameInsideTheScoreWindow) {
         drawStarfieldHeader(console);
         console.setColour(14, 1);
         for (int row = 9; row <= 23; ++row) {
-            console.locate(row, true);
+            console.locate(row, 1);
             console.printText(std::string(80, 'x'));
         }
         const std::string headerRow = rowText(console.screen(), 3);

@@ -47,10 +47,10 @@ TEST(ErrorTrapTest, TheLastFailingStepWinsAndSuccessNeverClears) {
 TEST(ErrorTrapTest, InstalledTrapCatchesConsoleArgumentErrors) {
     ErrorState errors;
     VirtualConsole console;
-    console.locate(30, true);
+    console.locate(30, 1);
     EXPECT_EQ(errors.lastError, 0);
     installErrorTrap(errors, console);
-    console.locate(30, true);
+    console.locate(30, 1);
     EXPECT_EQ(errors.lastError, 5);
 }
 

@@ -18,6 +18,7 @@
 #include "game/GameScreen.h"
 #include "state/GameState.h"
 #include "support/ProgramHarness.h"
+#include "support/ScreenText.h"
 #include "support/VirtualConsole.h"
 
 namespace triovang::test {

@@ -8,8 +8,8 @@
 #include "game/GameTestSupport.h"
 #include "game/PlayGame.h"
 #include "game/PlayLoop.h"
-#include "scores/ScoreFileSupport.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixFileSystem.h"
+#include "scores/posix/ScoreFileSupport.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
@@ -26,11 +26,11 @@ bool showsNotice(const ScreenModel& screen) {
 TEST(PlayGameTest, EscEndsTheGameAtOnceWithNoNoticeAndNoScoreEntry) {
     test::PollWatchingConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     const double escAt = console.now() + 0.5;
     console.pushKeyAt(keys::escape, escAt);
-    playGame(console, files, state);
+    playGame(console, store, state);
     EXPECT_LT(console.now() - escAt, 0.002);
     EXPECT_FALSE(showsNotice(console.screen()));
     EXPECT_EQ(test::cellsText(console.screen(), 22, 13, 21), "Sterren :");
@@ -42,16 +42,16 @@ TEST(PlayGameTest, EscEndsTheGameAtOnceWithNoNoticeAndNoScoreEntry) {
 TEST(PlayGameTest, ASecondGameStartsFromAClearedBoardWithClearedScores) {
     test::PollWatchingConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     console.pushKey(keys::escape, 2.0);
-    playGame(console, files, state);
+    playGame(console, store, state);
     ASSERT_GT(state.game.starCount, 3);
 
     state.game.playerScore = {5, 10, 7};
     console.pushKey(keys::right);  // typed ahead on the menu
     console.pushKey(keys::escape, 0.01);
-    playGame(console, files, state);
+    playGame(console, store, state);
     EXPECT_EQ(state.game.playerScore[0], 5);
     EXPECT_EQ(state.game.playerScore[1], 0);
     EXPECT_EQ(state.game.playerScore[2], 0);
@@ -72,8 +72,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
     ProgramState state;
     // The score entry looks for the file in a directory of the test's own, where there is none.
     test::ScoreDirectory scores;
-    state.scores.directory = scores.path();
-    PosixFileLayer files;
+    PosixScoreStore store{scores.path()};
     state.playerCount = 1;
     state.game.lastSpawnTime = console.timerSeconds() - 1;
     console.seedRandom(2026);
@@ -136,7 +135,7 @@ TEST(PlayGameTest, ACompleteGameFromTheMenuKeepsItsCountsConsistentEveryPass) {
 
     bool ended = false;
     try {
-        ended = test::endsProgram([&] { runMainLoop(console, files, state); });
+        ended = test::endsProgram([&] { runMainLoop(console, store, state); });
     } catch (const FullGameTimeout&) {
         FAIL() << "the game did not come back to the menu";
     }

@@ -150,7 +150,7 @@ const std::vector<HostileCase>& hostileCases() {
          [](const ReplayFile& r) {
              ReplayFile other = r;
              LogEntry extra = other.log.entries.back();
-             extra.readsBefore = 0;
+             extra.readsBefore = 5;
              other.log.entries.push_back(extra);
              return encodeReplay(other);
          },

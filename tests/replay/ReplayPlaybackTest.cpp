@@ -78,8 +78,9 @@ void scriptKeys(VirtualConsole& console, const Scenario& scenario) {
         }
         at += std::uniform_real_distribution<double>(0, 0.6)(random);
     }
+    // A second after the last burst, when the queue has room again.
     if (scenario.endWithEsc) {
-        console.pushKeyAt(keys::escape, at);
+        console.pushKeyAt(keys::escape, at + 1);
         return;
     }
     // Space is refused in the game; after "Spel over" one ends the wait.

@@ -10,8 +10,8 @@
 #include "console/KeyDecoder.h"
 #include "console/Keys.h"
 #include "game/PlayGame.h"
-#include "scores/ScoreTableScreen.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
 #include "screens/TitleScreen.h"
 #include "shell/MainMenu.h"
@@ -71,12 +71,12 @@ TEST(KeysWithoutATextTest, TheTitleTheMenuAndAGameRefuseThemWithABeep) {
         {
             VirtualConsole console;
             ProgramState state;
-            PosixFileLayer files;
+            PosixScoreStore store;
             state.game.lastSpawnTime = console.timerSeconds();
             // Too soon for three stars, so for a capture's tune.
             console.pushKey(key, 0.1);
             console.pushKey(keys::escape, 0.4);
-            playGame(console, files, state);
+            playGame(console, store, state);
             EXPECT_EQ(beeps(console), 1) << "game";
             EXPECT_EQ(state.game.boxRow, 1);
             EXPECT_EQ(state.game.boxColumn, 1);

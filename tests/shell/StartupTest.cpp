@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/Keys.h"
-#include "scores/ScoreFileSupport.h"
+#include "scores/posix/ScoreFileSupport.h"
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
@@ -48,11 +48,11 @@ TEST(StartupTest, KeysPressedDuringThePauseWaitInTheQueue) {
 TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) {
     VirtualConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store;
     console.pushKey(keys::space, 5);
     console.pushKey("9", 20);
     console.soundTone(200, 30);
-    EXPECT_TRUE(test::endsProgram([&] { runProgram(console, files, state); }));
+    EXPECT_TRUE(test::endsProgram([&] { runProgram(console, store, state); }));
     EXPECT_EQ(state.playerCount, 1);
     EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_TRUE(console.ended());
@@ -63,18 +63,18 @@ TEST(StartupTest, ProgramReachesTheMenuAndChoice9LeavesAClearedLightGreyScreen) 
     }
     // The trap stays installed: a console argument error lands in lastError.
     EXPECT_EQ(state.errors.lastError, 0);
-    console.locate(30, true);
+    console.locate(30, 1);
     EXPECT_EQ(state.errors.lastError, 5);
 }
 
 TEST(StartupTest, MainLoopRedrawsTheMenuAfterEveryChoiceButNine) {
     VirtualConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store;
     console.pushKey("2", 0);
     console.pushKey(keys::enter, 1);
     console.pushKey("9", 3);
-    EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, files, state); }));
+    EXPECT_TRUE(test::endsProgram([&] { runMainLoop(console, store, state); }));
     EXPECT_EQ(state.menuChoice, MenuChoice::endProgram);
     EXPECT_EQ(console.countTones(200, 1), 0);
 }
@@ -90,12 +90,11 @@ TEST(StartupTest, ChoiceThreeShowsTheTableOrTheBoxOverTheMenuHeader) {
         if (c.fileThere) directory.write(test::fileBytes({{"Een", 30}, {"Twee", 20}}));
         VirtualConsole console;
         ProgramState state;
-        PosixFileLayer files;
-        state.scores.directory = directory.path();
+        PosixScoreStore store{directory.path()};
         console.pushKey("3");
         console.pushKey(keys::enter, 2);
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, state);
+        runMenuChoice(console, store, state);
         std::string seenRow11 = rowText(console.screen(), 11);
         std::string seenRow16 = rowText(console.screen(), 16);
         std::string seenRow22 = rowText(console.screen(), 22);

@@ -1,8 +1,18 @@
 #include "support/ScreenText.h"
 
 #include "console/Cp437.h"
+#include "console/Utf8.h"
 
 namespace triovang {
+
+std::string cp437ToUtf8(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<std::uint8_t>(c);
+        out += byte == 0 ? std::string(" ") : utf8Encode(cp437ToUnicode(byte));
+    }
+    return out;
+}
 
 std::string rowText(const ScreenModel& screen, int row) {
     std::string bytes;

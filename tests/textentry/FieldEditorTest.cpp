@@ -29,13 +29,17 @@ std::string repeated(const std::string& key, int times) {
 }
 
 // Queues a key script: NUL and a scan code make one extended key, any other byte one key.
+// The keys come as a person types them, one every 20 ms, so that no script outgrows the key
+// queue.
 void pushScript(VirtualConsole& console, const std::string& script) {
-    for (std::size_t i = 0; i < script.size(); ++i) {
+    constexpr double keyInterval = 0.02;
+    double delay = 0;
+    for (std::size_t i = 0; i < script.size(); ++i, delay += keyInterval) {
         if (script[i] == '\0') {
-            console.pushKey(script.substr(i, 2));
+            console.pushKey(script.substr(i, 2), delay);
             ++i;
         } else {
-            console.pushKey(script.substr(i, 1));
+            console.pushKey(script.substr(i, 1), delay);
         }
     }
 }

@@ -47,17 +47,74 @@ async function storedTable(page) {
     return shownNames(table);
 }
 
-// Counts the storage's transactions once the test says so and makes the one it names throw,
-// as a browser whose storage fails in the middle of a save does.
-function failTransactionOnSignal() {
-    const transaction = IDBDatabase.prototype.transaction;
-    let counted = 0;
+// Once the test names a step of the storage, that step fails as a browser's storage that fails
+// in the middle of a save does: opening the transaction, getting the stored table, putting the
+// new one, or the transaction's commit.
+function failStepOnSignal() {
+    const fail = (step) => {
+        if (window.failingStep !== step) return;
+        window.failingStep = null;
+        throw new DOMException('The storage failed.', 'UnknownError');
+    };
+    const { transaction } = IDBDatabase.prototype;
     IDBDatabase.prototype.transaction = function (...args) {
-        if (window.failingTransaction && ++counted === window.failingTransaction) {
-            throw new DOMException('The storage failed.', 'UnknownError');
-        }
+        fail('transaction');
         return transaction.apply(this, args);
     };
+    const { get, put } = IDBObjectStore.prototype;
+    IDBObjectStore.prototype.get = function (...args) {
+        fail('get');
+        return get.apply(this, args);
+    };
+    IDBObjectStore.prototype.put = function (...args) {
+        fail('put');
+        const request = put.apply(this, args);
+        if (window.failingStep === 'commit') {
+            window.failingStep = null;
+            this.transaction.abort();
+        }
+        return request;
+    };
+}
+
+// Writes every step of the storage into window.storageLog: the tabs' lock taken and let go,
+// each transaction with its number, its requests and its end.
+function logStorage() {
+    window.storageLog = [];
+    const log = (entry) => window.storageLog.push(entry);
+    let transactions = 0;
+    const numbers = new WeakMap();
+    const { transaction } = IDBDatabase.prototype;
+    IDBDatabase.prototype.transaction = function (...args) {
+        const opened = transaction.apply(this, args);
+        const number = ++transactions;
+        numbers.set(opened, number);
+        log(`transaction ${number} ${opened.mode}`);
+        opened.addEventListener('complete', () => log(`complete ${number}`));
+        opened.addEventListener('abort', () => log(`abort ${number}`));
+        return opened;
+    };
+    for (const request of ['get', 'put', 'add', 'count', 'delete', 'clear']) {
+        const original = IDBObjectStore.prototype[request];
+        IDBObjectStore.prototype[request] = function (...args) {
+            log(`${request} ${numbers.get(this.transaction)}`);
+            return original.apply(this, args);
+        };
+    }
+    if (typeof LockManager !== 'undefined') {
+        const { request } = LockManager.prototype;
+        LockManager.prototype.request = function (name, ...rest) {
+            const callback = rest.pop();
+            return request.call(this, name, ...rest, async (lock) => {
+                log('lock');
+                try {
+                    return await callback(lock);
+                } finally {
+                    log('unlock');
+                }
+            });
+        };
+    }
 }
 
 async function withSite(body) {
@@ -105,16 +162,15 @@ describe('two tabs of one browser keep each other\'s scores', { concurrency: tru
 });
 
 describe('a storage that fails during the save gives the box and keeps the old table', { concurrency: true }, () => {
-    // The save's transactions, counted from the key that ends the name: reading the stored
-    // table, then storing the new one.
-    for (const failing of [1, 2]) {
-        it(`transaction ${failing} of the save fails`, { timeout: 300000 }, async () => {
+    // The save's steps after the key that ends the name.
+    for (const failing of ['transaction', 'get', 'put', 'commit']) {
+        it(`the save's ${failing} fails`, { timeout: 300000 }, async () => {
             await withSite(async (context, url) => {
-                const { page } = await openGame(context, url, { initScript: failTransactionOnSignal });
+                const { page } = await openGame(context, url, { initScript: failStepOnSignal });
                 await toMenu(page);
                 const before = await storedTable(page);
                 await playToTypedName(page, 'Anna');
-                await page.evaluate((n) => { window.failingTransaction = n; }, failing);
+                await page.evaluate((step) => { window.failingStep = step; }, failing);
                 const shot = await enterName(page, 'Anna');
                 assert.ok(showsText('Disk fout')(shot), `the box, not a saved table:\n${screenText(shot)}`);
                 await page.keyboard.press('a');
@@ -124,6 +180,56 @@ describe('a storage that fails during the save gives the box and keeps the old t
                 await toMenu(page);
                 assert.deepEqual(await storedTable(page), before, 'the whole old table after a reload');
             });
+        });
+    }
+});
+
+describe('a save is one transaction under the tabs\' lock', () => {
+    it('takes the lock, gets the stored table and puts the new one in one transaction', { timeout: 300000 }, async () => {
+        await withSite(async (context, url) => {
+            const { page, errors } = await openGame(context, url, { initScript: logStorage });
+            await toMenu(page);
+            await playToTypedName(page, 'Anna');
+            await page.evaluate(() => { window.storageLog.length = 0; });
+            const shot = await enterName(page, 'Anna');
+            assert.ok(shownNames(shot).includes('Anna'), `the table saved:\n${screenText(shot)}`);
+            await page.waitForFunction(() => window.storageLog.includes('unlock'));
+            const steps = await page.evaluate(() => window.storageLog.map((entry) => entry.replace(/\d+/, 'N')));
+            assert.deepEqual(steps, ['lock', 'transaction N readwrite', 'get N', 'put N', 'complete N', 'unlock']);
+            const numbers = new Set(await page.evaluate(() => window.storageLog.flatMap((entry) => entry.match(/\d+/) ?? [])));
+            assert.equal(numbers.size, 1, 'one transaction');
+            assert.deepEqual(await storedTable(page), shownNames(shot), 'the table stored is the one shown');
+            assertNoErrors(errors);
+        });
+    });
+});
+
+describe('the page starts the program only with the storage calls it makes', { concurrency: true }, () => {
+    // program.js as the program's headers would make it with one storage call more, or one less.
+    const cases = [
+        { name: 'a storage call the page lacks', edit: (text) => text.replace("'finishSave', ", "'finishSave', 'vanished', ") },
+        { name: 'a storage call the program does not make', edit: (text) => text.replace("'takeRead', ", '') },
+    ];
+    for (const { name, edit } of cases) {
+        it(name, { timeout: 120000 }, async () => {
+            const site = await serveSite();
+            const browser = await launchBrowser({ serviceWorkers: 'block' });
+            try {
+                const page = await browser.context.newPage();
+                await page.route('**/program.js', async (route) => {
+                    const response = await route.fetch();
+                    const text = await response.text();
+                    assert.notEqual(edit(text), text, 'program.js holds the storage calls');
+                    await route.fulfill({ response, body: edit(text) });
+                });
+                await page.goto(site.url);
+                await page.waitForFunction(() => document.documentElement.dataset.unfit === 'failed');
+                assert.match(await page.locator('#message').innerText(), /kon niet laden/);
+                assert.equal(await page.evaluate(() => window.triovang.state()), 'starting', 'the program never ran');
+            } finally {
+                await browser.close();
+                await site.close();
+            }
         });
     }
 });

@@ -6,6 +6,13 @@
 #include "console/Keys.h"
 
 namespace triovang {
+namespace {
+
+// More than a game reads in a moment, far less than it reads in a sleep's length of ticks.
+constexpr std::int64_t readsAfterLastLimit = 100000;
+
+}  // namespace
+
 ReplayMachine::ReplayMachine(const MachineLog& log, Machine* stage) : log_(log), stage_(stage) {}
 
 void ReplayMachine::open() {
@@ -27,9 +34,12 @@ void ReplayMachine::setTick(std::int64_t tick) {
 
 const LogEntry* ReplayMachine::read(LogEntryKind kind) {
     if (next_ >= log_.entries.size()) {
-        // The last entry is the key that ends the game: nothing is read after it.
-        if (!keyHeld_) broken(ReplayFault::endsEarly, 0);
-        ++reads_;
+        // The last entry is the key that ends the game: what the game reads after it comes
+        // within the same moment, never a sleep's length later.
+        std::int64_t last = log_.entries.empty() ? 0 : log_.entries.back().tick;
+        if (modelTick_ > last + replaySleepSlack || ++readsAfterLast_ > readsAfterLastLimit) {
+            broken(ReplayFault::endsEarly, 0);
+        }
         return nullptr;
     }
     const LogEntry& entry = log_.entries[next_];

@@ -66,6 +66,7 @@ class ReplayMachine : public Machine {
     Silence silence_;
     std::size_t next_ = 0;     // the next entry
     std::uint32_t reads_ = 0;  // since the last entry
+    std::int64_t readsAfterLast_ = 0;
     std::int64_t modelTick_ = 0;
     std::int64_t floorTick_ = 0;  // the clock has reached at least this tick
     bool keyHeld_ = false;

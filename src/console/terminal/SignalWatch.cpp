@@ -32,8 +32,10 @@ extern "C" void noteSignal(int signal) {
     } else if (pendingEnd == 0) {
         pendingEnd = signal;
     }
-    char byte = 0;
-    [[maybe_unused]] auto written = write(wakeWriteFd, &byte, 1);
+    // A full pipe already holds a wake-up, so only an interrupted write is tried again.
+    const char byte = 0;
+    while (write(wakeWriteFd, &byte, 1) < 0 && errno == EINTR) {
+    }
     errno = savedErrno;
 }
 

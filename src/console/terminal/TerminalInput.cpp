@@ -33,7 +33,7 @@ timespec duration(double seconds) {
 }  // namespace
 
 void TerminalInput::queue(std::string key) {
-    if (keys_.size() < keyQueueCapacity) keys_.push_back(std::move(key));
+    keys_.push_back(std::move(key));
 }
 
 // The bytes that have arrived, without waiting; notes a terminal that has gone away.

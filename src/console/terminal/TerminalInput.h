@@ -1,6 +1,6 @@
 // The keyboard of a terminal: reads the bytes that have arrived on its file
 // descriptor without ever blocking, decodes them into key texts and keeps the
-// keys in order, up to keyQueueCapacity (further keys are dropped). It can
+// keys in order until the console takes them into its queue. It can
 // sleep until a byte arrives, a wake-up descriptor becomes readable or a time
 // passes, whichever is first; an unfinished Esc sequence shortens the sleep.
 #pragma once
@@ -16,8 +16,6 @@ namespace triovang {
 
 class TerminalInput {
   public:
-    static constexpr std::size_t keyQueueCapacity = keys::queueCapacity;
-
     explicit TerminalInput(int fd) : fd_(fd) {}
 
     // Reads and decodes every byte that has arrived; nowSeconds is steady time.

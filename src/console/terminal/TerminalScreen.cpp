@@ -53,15 +53,13 @@ struct WayBack {
 WayBack wayBack;
 std::terminate_handler previousTerminate = nullptr;
 
-// A terminal that has gone away takes no more output; the program learns of it from
-// its input.
+// A terminal that has gone away, or takes nothing, takes no more output; the program
+// learns of it from its input.
 void writeAll(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }

@@ -38,9 +38,16 @@ constexpr double patience = 5;  // seconds for any one thing the program should 
     console.consoleInit();
     console.locate(12, 30, 0);
     console.printText(std::string(shownText));
+    // From "#" on, the keys taken are counted; the count is the exit status once none is left.
+    int counted = -1;
     for (;;) {
         std::string key = console.pollKey();
-        if (key.empty()) continue;
+        if (key.empty()) {
+            if (counted > 0) _exit(counted);
+            continue;
+        }
+        if (counted >= 0) ++counted;
+        if (key == "#") counted = 0;
         console.locate(13, 30, 0);
         console.printText("TOETS-" + key);
     }
@@ -294,6 +301,19 @@ TEST_F(TerminalConsolePty, CtrlCTypedGivesTheTerminalBackAndEndsTheProgramBySigi
     // they are set just after the bytes are written.
     EXPECT_EQ(shellReport(), "killed by " + std::to_string(SIGINT));
     expectGivenBack("Ctrl+C");
+}
+
+// Keys typed while the program cannot read them: the key queue keeps the first 15.
+TEST_F(TerminalConsolePty, KeysTypedWhileTheProgramIsStoppedLeaveFifteenToTake) {
+    mark();
+    type("#");
+    expectOutput("TOETS-#", "the key that starts the count");
+    signalProgram(SIGSTOP);
+    ASSERT_EQ(shellReport(), "stopped");
+    // All of them wait in the terminal before the program runs again.
+    type(std::string(40, 'k'));
+    foreground();
+    EXPECT_EQ(shellReport(), "exited with 15");
 }
 
 TEST_F(TerminalConsolePty, AfterStopAndFgTheKeyboardModesAreSetAgain) {

@@ -50,16 +50,14 @@ TEST_F(TerminalInputTest, KeysComeOutDecodedAndInOrder) {
     EXPECT_FALSE(input_->hasKey());
 }
 
-// The queue holds 15 keys, as the README promises players: a key held down leaves no more
-// than that behind.
-TEST_F(TerminalInputTest, QueueKeepsTheFirstFifteenKeysAndDropsWhatDoesNotFit) {
-    constexpr std::size_t fifteen = 15;
+// The console's queue decides how many keys wait; the terminal hands over all it read.
+TEST_F(TerminalInputTest, EveryKeyReadComesOutInOrder) {
     std::string typed;
     for (int i = 0; i < 100; ++i) typed += static_cast<char>('A' + i % 26);
     type(typed);
     input_->readAvailable(steadySeconds());
     auto keys = takeAll();
-    ASSERT_EQ(keys.size(), fifteen);
+    ASSERT_EQ(keys.size(), typed.size());
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], typed.substr(i, 1)) << i;
 }
 

@@ -5,6 +5,7 @@
 // backlog (the program keeps to 32 pending by its own clock, so this is rare).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
@@ -47,9 +48,10 @@ EMSCRIPTEN_KEEPALIVE void tonesPush(double frequency, double ticks) {
     moveBacklog();
 }
 
-// The next frames samples as floats, at the address returned.
+// The next frames samples as floats, at the address returned; a count outside 0 to maxFrames
+// is taken as the nearest of the two.
 EMSCRIPTEN_KEEPALIVE float* tonesRender(int frames) {
-    if (frames > maxFrames) frames = maxFrames;
+    frames = std::clamp(frames, 0, maxFrames);
     moveBacklog();
     auto samples = std::span(sound->samples).first(static_cast<std::size_t>(frames));
     sound->synth.render(samples);

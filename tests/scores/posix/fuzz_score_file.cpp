@@ -1,5 +1,5 @@
-// Loads any file as the score table and saves it again through a file layer
-// in memory, with one chosen call failing: the load reads exactly the bytes
+// Loads any file as the score table and saves it again through the POSIX
+// store on a file system in memory, with one chosen call failing: the load reads exactly the bytes
 // there are, and after the save the file holds either the whole old contents
 // (the save failed) or the whole new table with the old bytes behind record 6.
 #include <algorithm>
@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "errors/ErrorTrap.h"
-#include "scores/FileLayer.h"
-#include "scores/ScoreFile.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/FileSystem.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace triovang;
 
-class MemoryFiles : public FileLayer {
+class MemoryFiles : public FileSystem {
   public:
     std::map<std::string, Bytes> files;
     int failAt = 0;  // the number of the call that fails, 0 for none
@@ -163,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = scoreFilePath("");
     memory.files[path] = old;
 
-    ScoreState scores;
+    test::DirectoryScores scores;
     ErrorState errors;
     loadScores(memory, scores, errors);
     if (scores.scoreFileStatus != 0 || errors.lastError != 0) std::abort();
@@ -181,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scores.table.place(6).score ^= 1;
     memory.failAt = data[0] % 24;
     saveScores(memory, scores, errors);
-    const Bytes expected = savedFileBytes(scores.table, old);
+    const Bytes expected = test::savedFileBytes(scores.table, old);
     const Bytes& now = memory.files[path];
     if (now != old && now != expected) std::abort();
     // Once the new file took its place the save has succeeded; before, the old file stays.

@@ -1,4 +1,4 @@
-// Loads and saves a real score file through the operating system's file layer,
+// Loads and saves a real score file through the POSIX store on the system's files,
 // with any one call failing with a chosen code. The file is plain, behind an
 // absolute or a relative link, or one of two names, with or without a hole and
 // bytes behind the table, with a leftover of an earlier save beside it. After
@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "errors/ErrorTrap.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
 
 namespace {
 
@@ -162,9 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::set<std::string> playNames = names(play);
     const std::set<std::string> elsewhereNames = names(elsewhere);
 
-    test::FaultyFileLayer layer;
+    test::FaultyFileSystem layer;
     if (failingCall != 0) layer.failures[failingCall] = failureCode;
-    ScoreState scores;
+    test::DirectoryScores scores;
     scores.directory = play.string();
     ErrorState errors;
     loadScores(layer, scores, errors);
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(layer.openFiles().empty());
 
     const Bytes now = readBytes(target);
-    const Bytes expected = saved ? savedFileBytes(scores.table, old) : old;
+    const Bytes expected = saved ? test::savedFileBytes(scores.table, old) : old;
     check(now == old || now == expected);
     if (saved && errors.lastError == 0) check(now == expected);
     const struct stat after = statusOf(target);

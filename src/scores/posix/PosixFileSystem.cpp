@@ -1,4 +1,4 @@
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "scores/FilePath.h"
+#include "scores/posix/FilePath.h"
 
 namespace triovang {
 namespace {
@@ -127,6 +127,8 @@ ErrorCode copyThroughBuffer(FileHandle from, FileHandle to, off_t offset, off_t 
                                 offset + done);
             });
             if (put < 0) return lastSystemError();
+            // A write that takes nothing would be tried forever.
+            if (put == 0) return errorCodes::deviceIoError;
             done += put;
         }
         offset += got;
@@ -203,8 +205,7 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
 
-}  // namespace
-
+// Whether name is namePrefix followed by six letters or digits, as temporary names are.
 bool isTemporaryName(const std::string& name, const std::string& namePrefix) {
     if (name.size() != namePrefix.size() + temporarySuffixLength) return false;
     if (name.compare(0, namePrefix.size(), namePrefix) != 0) return false;
@@ -216,9 +217,11 @@ bool isTemporaryName(const std::string& name, const std::string& namePrefix) {
     return true;
 }
 
+}  // namespace
+
 // O_NONBLOCK, so that a FIFO or a device cannot hold the program in open; only then is the
 // kind of file known.
-ErrorCode PosixFileLayer::open(const std::string& path, OpenMode mode, FileHandle& file) {
+ErrorCode PosixFileSystem::open(const std::string& path, OpenMode mode, FileHandle& file) {
     file = noFile;
     const int flags = (mode == OpenMode::readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
     const int opened = retried([&] { return ::open(path.c_str(), flags | O_NONBLOCK); });
@@ -240,7 +243,7 @@ ErrorCode PosixFileLayer::open(const std::string& path, OpenMode mode, FileHandl
     return errorCodes::none;
 }
 
-ErrorCode PosixFileLayer::openLocked(const std::string& path, FileHandle& file) {
+ErrorCode PosixFileSystem::openLocked(const std::string& path, FileHandle& file) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     while (true) {
@@ -257,11 +260,11 @@ ErrorCode PosixFileLayer::openLocked(const std::string& path, FileHandle& file) 
 }
 
 // A failed close has still released the descriptor, so it is never retried.
-ErrorCode PosixFileLayer::close(FileHandle file) {
+ErrorCode PosixFileSystem::close(FileHandle file) {
     return ::close(file) == 0 || errno == EINTR ? errorCodes::none : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::status(FileHandle file, FileStatus& status) {
+ErrorCode PosixFileSystem::status(FileHandle file, FileStatus& status) {
     struct stat found {};
     if (::fstat(file, &found) != 0) return lastSystemError();
     status.size = static_cast<std::uint64_t>(found.st_size);
@@ -272,8 +275,8 @@ ErrorCode PosixFileLayer::status(FileHandle file, FileStatus& status) {
     return errorCodes::none;
 }
 
-ErrorCode PosixFileLayer::readAt(FileHandle file, std::uint64_t offset,
-                                 std::span<std::uint8_t> buffer, std::size_t& bytesRead) {
+ErrorCode PosixFileSystem::readAt(FileHandle file, std::uint64_t offset,
+                                  std::span<std::uint8_t> buffer, std::size_t& bytesRead) {
     bytesRead = 0;
     while (bytesRead < buffer.size()) {
         ssize_t n = retried([&] {
@@ -287,7 +290,7 @@ ErrorCode PosixFileLayer::readAt(FileHandle file, std::uint64_t offset,
     return errorCodes::none;
 }
 
-ErrorCode PosixFileLayer::resolveLinks(const std::string& path, std::string& resolved) {
+ErrorCode PosixFileSystem::resolveLinks(const std::string& path, std::string& resolved) {
     std::string current = path;
     for (int hop = 0; hop <= maxLinkHops; ++hop) {
         struct stat status {};
@@ -309,9 +312,9 @@ ErrorCode PosixFileLayer::resolveLinks(const std::string& path, std::string& res
     return errorCodeFromErrno(ELOOP);
 }
 
-ErrorCode PosixFileLayer::createTemporary(const std::string& directory,
-                                          const std::string& namePrefix, FileHandle& file,
-                                          std::string& path) {
+ErrorCode PosixFileSystem::createTemporary(const std::string& directory,
+                                           const std::string& namePrefix, FileHandle& file,
+                                           std::string& path) {
     file = noFile;
     path.clear();
 #ifdef O_TMPFILE
@@ -326,9 +329,9 @@ ErrorCode PosixFileLayer::createTemporary(const std::string& directory,
     return createNamedTemporary(directory, namePrefix, file, path);
 }
 
-ErrorCode PosixFileLayer::createNamedTemporary(const std::string& directory,
-                                               const std::string& namePrefix, FileHandle& file,
-                                               std::string& path) {
+ErrorCode PosixFileSystem::createNamedTemporary(const std::string& directory,
+                                                const std::string& namePrefix, FileHandle& file,
+                                                std::string& path) {
     file = noFile;
     path.clear();
     for (int attempt = 0; attempt < maxNameTries; ++attempt) {
@@ -345,8 +348,8 @@ ErrorCode PosixFileLayer::createNamedTemporary(const std::string& directory,
     return errorCodeFromErrno(EEXIST);
 }
 
-ErrorCode PosixFileLayer::linkTemporary(FileHandle file, const std::string& pathPrefix,
-                                        std::string& path) {
+ErrorCode PosixFileSystem::linkTemporary(FileHandle file, const std::string& pathPrefix,
+                                         std::string& path) {
     for (int attempt = 0; attempt < maxNameTries; ++attempt) {
         const std::string candidate = pathPrefix + temporarySuffix(attempt);
         if (linkUnnamed(file, candidate) == 0) {
@@ -359,12 +362,12 @@ ErrorCode PosixFileLayer::linkTemporary(FileHandle file, const std::string& path
 }
 
 // The owner first: changing it may clear the set-id bits that the mode then restores.
-ErrorCode PosixFileLayer::keepOwnerAndMode(FileHandle file, const FileStatus& of) {
+ErrorCode PosixFileSystem::keepOwnerAndMode(FileHandle file, const FileStatus& of) {
     if (::fchown(file, of.owner, of.group) != 0) return lastSystemError();
     return ::fchmod(file, static_cast<mode_t>(of.mode)) == 0 ? errorCodes::none : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::writeAll(FileHandle file, std::span<const std::uint8_t> bytes) {
+ErrorCode PosixFileSystem::writeAll(FileHandle file, std::span<const std::uint8_t> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = retried([&] {
@@ -372,13 +375,15 @@ ErrorCode PosixFileLayer::writeAll(FileHandle file, std::span<const std::uint8_t
                             static_cast<off_t>(written));
         });
         if (n < 0) return lastSystemError();
+        // A write that takes nothing would be tried forever.
+        if (n == 0) return errorCodes::deviceIoError;
         written += static_cast<std::size_t>(n);
     }
     return errorCodes::none;
 }
 
 // Walks the data between the holes, so a hole stays a hole and costs no time.
-ErrorCode PosixFileLayer::copyTail(FileHandle from, FileHandle to, std::uint64_t offset) {
+ErrorCode PosixFileSystem::copyTail(FileHandle from, FileHandle to, std::uint64_t offset) {
     struct stat status {};
     if (::fstat(from, &status) != 0) return lastSystemError();
     const off_t end = status.st_size;
@@ -405,20 +410,20 @@ ErrorCode PosixFileLayer::copyTail(FileHandle from, FileHandle to, std::uint64_t
                                                               : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::flushToDisk(FileHandle file) {
+ErrorCode PosixFileSystem::flushToDisk(FileHandle file) {
     return ::fsync(file) == 0 ? errorCodes::none : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::replace(const std::string& from, const std::string& to) {
+ErrorCode PosixFileSystem::replace(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? errorCodes::none : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::remove(const std::string& path) {
+ErrorCode PosixFileSystem::remove(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? errorCodes::none : lastSystemError();
 }
 
-ErrorCode PosixFileLayer::removeLeftovers(const std::string& directory,
-                                          const std::string& namePrefix) {
+ErrorCode PosixFileSystem::removeLeftovers(const std::string& directory,
+                                           const std::string& namePrefix) {
     const int opened = retried(
         [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
     if (opened < 0) return lastSystemError();
@@ -440,7 +445,7 @@ ErrorCode PosixFileLayer::removeLeftovers(const std::string& directory,
     return code;
 }
 
-ErrorCode PosixFileLayer::flushDirectory(const std::string& directory) {
+ErrorCode PosixFileSystem::flushDirectory(const std::string& directory) {
     const int dir = retried(
         [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
     if (dir < 0) return lastSystemError();

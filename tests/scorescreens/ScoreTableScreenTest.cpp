@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "scores/ScoreTableScreen.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "support/ProgramHarness.h"
 #include "support/ScreenText.h"
 #include "support/WatchingConsole.h"

@@ -22,10 +22,10 @@
 
 #include "errorbox/DiskErrorBox.h"
 #include "errors/ErrorTrap.h"
-#include "scores/FilePath.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/FilePath.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
 #include "support/ScreenText.h"
 #include "support/VirtualConsole.h"
 
@@ -92,10 +92,10 @@ Outcome loadAndSaveInChild(const std::string& directory, bool asPlayer) {
         Outcome outcome;
         const long memoryBefore = peakMemoryKb();
         const auto start = std::chrono::steady_clock::now();
-        ScoreState scores;
+        test::DirectoryScores scores;
         scores.directory = directory;
         ErrorState errors;
-        PosixFileLayer files;
+        PosixFileSystem files;
         loadScores(files, scores, errors);
         outcome.loadStatus = scores.scoreFileStatus;
         scores.table = newTable();
@@ -448,11 +448,11 @@ TEST(ScoreFileSafetyTest, ASaveRemovesOldLeftoversOfSavesCutShortAndNothingElse)
     ASSERT_EQ(::mkdir((dir.path() + "/TRIOVANG.HS.Dir123").c_str(), 0700), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() + "/TRIOVANG.HS.Dir123").c_str(), times, 0), 0);
 
-    ScoreState scores;
+    test::DirectoryScores scores;
     scores.directory = dir.path();
     scores.table = newTable();
     ErrorState errors;
-    PosixFileLayer files;
+    PosixFileSystem files;
     saveScores(files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     std::vector<std::string> expected = kept;
@@ -469,10 +469,10 @@ TEST(ScoreFileSafetyTest, ASaveRemovesOldLeftoversOfSavesCutShortAndNothingElse)
 TEST(ScoreFileSafetyTest, TheNewFileHasANameOnlyOnceItIsOnTheDisk) {
     test::ScoreDirectory dir;
     dir.write(fileBytes(oldTable));
-    ScoreState scores;
+    test::DirectoryScores scores;
     scores.directory = dir.path();
     scores.table = newTable();
-    test::FaultyFileLayer layer;
+    test::FaultyFileSystem layer;
     std::vector<std::string> callsWithASecondName;
     layer.afterEach = [&](const std::string& call) {
         if (dir.entries().size() > 1) callsWithASecondName.push_back(call);

@@ -1,15 +1,18 @@
-#include "scores/ScoreEntry.h"
+#include "scorescreens/ScoreEntry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreRows.h"
-#include "scores/ScoreTableScreen.h"
+#include "scores/EntryRule.h"
+#include "scores/ScoreStore.h"
+#include "scorescreens/ScoreRows.h"
+#include "scorescreens/ScoreTableScreen.h"
 #include "state/ProgramState.h"
 #include "textentry/FieldEditor.h"
 #include "ui/ScoreWindow.h"
@@ -22,25 +25,11 @@ constexpr int entryForeground = 15;
 constexpr int entryBackground = 0;
 constexpr std::int16_t nameExitMask = 0;
 
-bool isNewEntry(const ScorePlace& place) {
-    return place.name == newEntryMarker;
-}
-
-// A score that beats place 6 takes that place.
-bool enterScore(ScoreTable& table, const ScorePlace& entry) {
-    if (!(table.place(scorePlaces).score < entry.score)) return false;
-    table.place(scorePlaces) = entry;
-    sortScoreTable(table);
-    return true;
-}
-
-bool enterQualifyingScores(const ProgramState& game, ScoreTable& table) {
-    bool qualifies = false;
-    for (int i = 1; i <= game.playerCount; ++i) {
-        const std::int32_t score = game.game.playerScore[static_cast<std::size_t>(i)];
-        if (enterScore(table, ScorePlace{std::string(newEntryMarker), score})) qualifies = true;
-    }
-    return qualifies;
+// The game's scores, player 1 first.
+std::span<const std::int32_t> gameScores(const ProgramState& game) {
+    const std::span<const std::int32_t> scores(game.game.playerScore);
+    const int players = std::clamp<int>(game.playerCount, 0, static_cast<int>(scores.size()) - 1);
+    return scores.subspan(1, static_cast<std::size_t>(players));
 }
 
 // The table without the prompt; new entries show their number and score only.
@@ -50,18 +39,6 @@ void drawEntryTable(Console& console, const ScoreTable& table) {
     drawScoreTitle(console, scoreTitleColumn);
     for (int p = 1; p <= scorePlaces; ++p) {
         drawScoreRow(console, p, table.place(p), !isNewEntry(table.place(p)));
-    }
-}
-
-// The typed names go to the table's new entries, top to bottom, each to one of its score.
-void nameNewEntries(ScoreTable& table, std::vector<ScorePlace> typed) {
-    for (ScorePlace& place : table.places) {
-        if (!isNewEntry(place)) continue;
-        auto entry = std::find_if(typed.begin(), typed.end(),
-                                  [&](const ScorePlace& t) { return t.score == place.score; });
-        if (entry == typed.end()) continue;
-        place.name = entry->name;
-        typed.erase(entry);
     }
 }
 
@@ -84,25 +61,15 @@ std::vector<ScorePlace> typeNewNames(Console& console, ScoreTable& table) {
 
 }  // namespace
 
-void sortScoreTable(ScoreTable& table) {
-    for (int i = 1; i <= scorePlaces; ++i) {
-        for (int j = i + 1; j <= scorePlaces; ++j) {
-            if (table.place(j).score > table.place(i).score) {
-                std::swap(table.place(i), table.place(j));
-            }
-        }
-    }
-}
-
-void updateHighScores(Console& console, FileLayer& files, ProgramState& state) {
+void updateHighScores(Console& console, ScoreStore& store, ProgramState& state) {
     ScoreState& scores = state.scores;
     drawStarfieldHeader(console);
-    loadScores(files, scores, state.errors);
+    scores.scoreFileStatus = store.load(scores.table, state.errors);
     if (scores.scoreFileStatus != errorCodes::none) {
         showDiskErrorBox(console, scores.scoreFileStatus);
         return;
     }
-    const bool qualifies = enterQualifyingScores(state, scores.table);
+    const bool qualifies = enterScores(scores.table, gameScores(state));
     std::vector<ScorePlace> typed;
     if (qualifies) {
         drawEntryTable(console, scores.table);
@@ -110,14 +77,13 @@ void updateHighScores(Console& console, FileLayer& files, ProgramState& state) {
     }
     // Another game may have saved since the load: the table saved is the one stored then,
     // with this game's scores put in again and named as typed.
-    saveUpdatedScores(
-        files, scores,
+    store.saveMerged(
         [&](ScoreTable& stored) {
             if (!qualifies) return;
-            enterQualifyingScores(state, stored);
+            enterScores(stored, gameScores(state));
             nameNewEntries(stored, typed);
         },
-        state.errors);
+        scores.table, state.errors);
     if (state.errors.lastError != errorCodes::none) {
         scores.scoreFileStatus = state.errors.lastError;
         showDiskErrorBox(console, scores.scoreFileStatus);

@@ -5,10 +5,10 @@
 #include <climits>
 
 #include "errors/ErrorTrap.h"
-#include "scores/ScoreEntry.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
+#include "scores/EntryRule.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
 
 namespace triovang {
 namespace {
@@ -77,11 +77,11 @@ TEST(ScoreRecordTest, NamesAreFilledWithBlanksOrCutAndReadBackUntrimmed) {
 class ScoreFileTest : public ::testing::Test {
   protected:
     test::ScoreDirectory dir;
-    ScoreState scores;
+    test::DirectoryScores scores;
     ErrorState errors;
-    test::FaultyFileLayer layer;
-    PosixFileLayer system;
-    FileLayer* files = &system;
+    test::FaultyFileSystem layer;
+    PosixFileSystem system;
+    FileSystem* files = &system;
 
     void SetUp() override { scores.directory = dir.path(); }
     void useFaultyLayer() { files = &layer; }

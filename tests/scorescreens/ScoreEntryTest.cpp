@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "console/Keys.h"
-#include "scores/ScoreEntry.h"
-#include "scores/ScoreFileSupport.h"
+#include "scores/EntryRule.h"
+#include "scores/posix/ScoreFileSupport.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 #include "support/ProgramHarness.h"
 #include "support/ScreenText.h"
@@ -27,13 +28,6 @@ std::vector<NamedScore> paddedNames(std::vector<NamedScore> places) {
     return places;
 }
 
-ScoreTable tableOf(const std::vector<NamedScore>& places) {
-    ScoreTable table;
-    for (int p = 1; p <= scorePlaces; ++p)
-        table.place(p) = {places[p - 1].name, places[p - 1].score};
-    return table;
-}
-
 std::vector<NamedScore> placesOf(const ScoreTable& table) {
     std::vector<NamedScore> places;
     for (const ScorePlace& p : table.places) places.push_back({p.name, p.score});
@@ -47,50 +41,19 @@ std::string placeText(int p, const std::string& name, std::int32_t score) {
     return number + padded(name) + "  " + std::string(7 - digits.size(), ' ') + digits;
 }
 
-TEST(SortScoreTableTest, ExchangesPlacesInItsOwnOrder) {
-    struct Case {
-        const char* what;
-        std::vector<NamedScore> before;
-        std::vector<NamedScore> after;
-    };
-    const std::vector<Case> cases = {
-        {"30 goes below Q and R",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 30}},
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"new", 30}, {"S", 20}, {"T", 10}}},
-        {"50 makes Q and R change places",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"new", 50}},
-         {{"new", 50}, {"P", 40}, {"R", 30}, {"Q", 30}, {"S", 20}, {"T", 10}}},
-        {"2 over six zeros sends A last",
-         {{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"new", 2}},
-         {{"new", 2}, {"B", 0}, {"C", 0}, {"D", 0}, {"E", 0}, {"A", 0}}},
-        {"a sorted table stays",
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}},
-         {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"U", 10}}},
-        {"negative scores sort below zero",
-         {{"A", -5}, {"B", 0}, {"C", -1}, {"D", INT32_MIN}, {"E", 3}, {"F", -1}},
-         {{"E", 3}, {"B", 0}, {"C", -1}, {"F", -1}, {"A", -5}, {"D", INT32_MIN}}},
-    };
-    for (const Case& c : cases) {
-        ScoreTable table = tableOf(c.before);
-        sortScoreTable(table);
-        EXPECT_EQ(placesOf(table), c.after) << c.what;
-    }
-}
-
 class ScoreEntryTest : public ::testing::Test {
   protected:
     test::ScoreDirectory dir;
     test::WatchingConsole console;
     ProgramState state;
-    PosixFileLayer system;
-    FileLayer* files = &system;
+    PosixFileSystem system;
+    FileSystem* files = &system;
     // The screen when the cursor first shows: the name field waiting for its first key.
     std::optional<ScreenModel> entryScreen;
     bool wasVisible = false;
 
     void SetUp() override {
         state.playerCount = 1;
-        state.scores.directory = dir.path();
         console.locate(1, 1, false);
         console.watch = [&](const ScreenModel& s) {
             if (s.cursorVisible() && !wasVisible) {
@@ -106,11 +69,12 @@ class ScoreEntryTest : public ::testing::Test {
         console.setLabel("updateHighScores after a game of " + std::to_string(score));
         console.typeText(keys);
         console.pushKey("x", 10);
-        updateHighScores(console, *files, state);
+        PosixScoreStore store{dir.path(), *files};
+        updateHighScores(console, store, state);
     }
 
     std::vector<NamedScore> fileTable() {
-        ScoreState loaded;
+        test::DirectoryScores loaded;
         loaded.directory = dir.path();
         ErrorState errors;
         loadScores(system, loaded, errors);
@@ -148,7 +112,7 @@ TEST_F(ScoreEntryTest, AScoreThatDoesNotBeatPlaceSixIsNotEnteredButTheFileIsRewr
         SCOPED_TRACE(score);
         const test::Bytes original = fileBytes(pqrstu);
         dir.write(original);
-        test::FaultyFileLayer layer;
+        test::FaultyFileSystem layer;
         files = &layer;
         entryScreen.reset();
         finishGame(score, "abc");
@@ -203,14 +167,14 @@ TEST_F(ScoreEntryTest, AFailingSaveShowsTheBoxForTheLastFailureAndKeepsTheOldFil
         const test::Bytes original = fileBytes(pqrstu);
         dir.write(original);
         // A clean load and save number the calls as updateHighScores makes them.
-        test::FaultyFileLayer probe;
-        ScoreState clean;
+        test::FaultyFileSystem probe;
+        test::DirectoryScores clean;
         clean.directory = dir.path();
         ErrorState errors;
         loadScores(probe, clean, errors);
         const std::size_t loadCalls = probe.calls.size();
         saveScores(probe, clean, errors);
-        test::FaultyFileLayer layer;
+        test::FaultyFileSystem layer;
         for (std::size_t i = 0; i < c.failingCalls.size(); ++i) {
             auto call = std::find(probe.calls.begin() + static_cast<std::ptrdiff_t>(loadCalls),
                                   probe.calls.end(), c.failingCalls[i]);

@@ -1,7 +1,7 @@
-#include "scores/ScoreTableScreen.h"
+#include "scorescreens/ScoreTableScreen.h"
 
 #include "console/Console.h"
-#include "scores/ScoreRows.h"
+#include "scorescreens/ScoreRows.h"
 #include "ui/ScoreWindow.h"
 #include "ui/Twinkle.h"
 

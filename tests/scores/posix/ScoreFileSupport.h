@@ -1,5 +1,6 @@
-// Test support for the score file: a fresh directory per test, score files
-// written byte by byte, and a file layer that fails chosen calls.
+// Test support for the POSIX score store: a fresh directory per test, score
+// files written byte by byte, the store driven on a directory, and file system
+// calls that fail where a test chooses.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "scores/ScoreFile.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/ScoreRecord.h"
+#include "scores/posix/PosixFileSystem.h"
+#include "scores/posix/PosixScoreStore.h"
 
 namespace triovang::test {
 
@@ -102,21 +104,21 @@ inline std::string padded(const std::string& name) {
     return name + std::string(15 - name.size(), ' ');
 }
 
-// The operating system's files; the calls are numbered from 1 in the order made,
+// The operating system's file calls; they are numbered from 1 in the order made,
 // the ones in failures return their code without doing anything, but for a close:
 // a failed close has released the descriptor all the same. What the program leaves
 // open goes with the layer.
-class FaultyFileLayer : public FileLayer {
+class FaultyFileSystem : public FileSystem {
   public:
     std::map<int, ErrorCode> failures;
     std::vector<std::string> calls;
     // Runs after every call that was carried out.
     std::function<void(const std::string&)> afterEach;
 
-    FaultyFileLayer() = default;
-    FaultyFileLayer(const FaultyFileLayer&) = delete;
-    FaultyFileLayer& operator=(const FaultyFileLayer&) = delete;
-    ~FaultyFileLayer() override {
+    FaultyFileSystem() = default;
+    FaultyFileSystem(const FaultyFileSystem&) = delete;
+    FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
+    ~FaultyFileSystem() override {
         for (FileHandle file : open_) real_.close(file);
     }
 
@@ -222,9 +224,43 @@ class FaultyFileLayer : public FileLayer {
         return code;
     }
 
-    PosixFileLayer real_;
+    PosixFileSystem real_;
     std::set<FileHandle> open_;
 };
+
+// What a test loads from a directory's score file and saves there.
+struct DirectoryScores : ScoreState {
+    std::string directory;
+};
+
+// The store's load into scores, its code in scores.scoreFileStatus.
+inline void loadScores(FileSystem& files, DirectoryScores& scores, ErrorState& errors) {
+    PosixScoreStore store(scores.directory, files);
+    scores.scoreFileStatus = store.load(scores.table, errors);
+}
+
+// A save whose merge puts scores.table in the stored one's place: the file then holds it.
+inline void saveScores(FileSystem& files, const DirectoryScores& scores, ErrorState& errors) {
+    PosixScoreStore store(scores.directory, files);
+    ScoreTable saved;
+    store.saveMerged([&](ScoreTable& stored) { stored = scores.table; }, saved, errors);
+}
+
+// The store's save with merge; scores.table becomes the table saved.
+inline void saveUpdatedScores(FileSystem& files, DirectoryScores& scores, const TableMerge& merge,
+                              ErrorState& errors) {
+    PosixScoreStore store(scores.directory, files);
+    store.saveMerged(merge, scores.table, errors);
+}
+
+// The file after a save: the table's six records, then whatever stood behind them.
+inline Bytes savedFileBytes(const ScoreTable& table, const Bytes& presentBytes) {
+    Bytes bytes = tableBytes(table);
+    if (presentBytes.size() > scoreFileSize) {
+        bytes.insert(bytes.end(), presentBytes.begin() + scoreFileSize, presentBytes.end());
+    }
+    return bytes;
+}
 
 // The number of file descriptors this process holds.
 inline int openDescriptors() {

@@ -1,16 +1,15 @@
-#include "scores/ScoreFile.h"
+#include "scores/posix/PosixScoreStore.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "scores/FilePath.h"
-#include "scores/OpenFile.h"
 #include "scores/ScoreRecord.h"
+#include "scores/posix/FilePath.h"
+#include "scores/posix/OpenFile.h"
 
 namespace triovang {
 namespace {
 
-constexpr const char* scoreFileName = "TRIOVANG.HS";
 constexpr const char* temporaryNameSeparator = ".";
 
 // The load only reads, so a file that may not be written is read all the same.
@@ -37,8 +36,8 @@ ErrorCode ifOpen(const OpenFile& file, Step step) {
 
 // What one save works on; whatever is still open or left over is cleaned up on the way out.
 struct Save {
-    explicit Save(FileLayer& layer) : files(layer), scoreFile(layer), temporary(layer) {}
-    FileLayer& files;
+    explicit Save(FileSystem& layer) : files(layer), scoreFile(layer), temporary(layer) {}
+    FileSystem& files;
     OpenFile scoreFile;
     TemporaryFile temporary;
     FileStatus status;
@@ -163,21 +162,14 @@ ErrorCode readStoredTable(OpenFile& file, ScoreTable& table) {
     std::vector<std::uint8_t> bytes(scoreFileSize, 0);
     std::size_t bytesRead = 0;
     ErrorCode code = file.readAt(0, bytes, bytesRead);
-    if (code != errorCodes::none) return code;
-    for (int r = 1; r <= scorePlaces; ++r) {
-        ScoreRecord record{};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(r)), scoreRecordSize,
-                    record.begin());
-        table.place(r) = placeOfRecord(record);
-    }
-    return errorCodes::none;
+    if (code == errorCodes::none) table = tableOfBytes(bytes);
+    return code;
 }
 
-// The save: under the file's lock, the table it holds is read, update makes the new table
+// The save: under the file's lock, the table it holds is read, merge makes the new table
 // from it, and that table is written.
-void saveUpdatedTable(FileLayer& files, const std::string& directory, const TableUpdate& update,
-                      ErrorState& errors) {
-    const std::string path = scoreFilePath(directory);
+void saveMergedTable(FileSystem& files, const std::string& path, const TableMerge& merge,
+                     ScoreTable& merged, ErrorState& errors) {
     Save save{files};
     save.target = path;
     ScoreTable table;
@@ -198,7 +190,8 @@ void saveUpdatedTable(FileLayer& files, const std::string& directory, const Tabl
         runStep(errors, [&] { return save.scoreFile.close(); });
         return;
     }
-    update(table);
+    merge(table);
+    merged = table;
     const std::vector<std::uint8_t> records = tableBytes(table);
     save.inPlace = hasOtherNames(save);
     if (!save.inPlace) writeTemporary(save, records, errors, false);
@@ -222,45 +215,39 @@ void saveUpdatedTable(FileLayer& files, const std::string& directory, const Tabl
 }  // namespace
 
 std::string scoreFilePath(const std::string& directory) {
-    return directory.empty() ? scoreFileName : directory + "/" + scoreFileName;
+    const std::string name(scoreFileName);
+    return directory.empty() ? name : directory + "/" + name;
 }
 
-void loadScores(FileLayer& files, ScoreState& scores, ErrorState& errors) {
-    const std::string path = scoreFilePath(scores.directory);
-    OpenFile file{files};
+PosixScoreStore::PosixScoreStore(std::string directory)
+    : files_(system_), directory_(std::move(directory)) {}
 
-    scores.scoreFileStatus = errorCodes::none;
+PosixScoreStore::PosixScoreStore(std::string directory, FileSystem& files)
+    : files_(files), directory_(std::move(directory)) {}
+
+ErrorCode PosixScoreStore::load(ScoreTable& table, ErrorState& errors) {
+    const std::string path = scoreFilePath(directory_);
+    OpenFile file{files_};
+
     errors.lastError = errorCodes::none;
     runStep(errors, [&] { return file.open(path, OpenMode::readOnly); });
     runStep(errors, [&] { return file.close(); });
-    if (errors.lastError != errorCodes::none) {
-        scores.scoreFileStatus = errors.lastError;
-        return;
-    }
+    if (errors.lastError != errorCodes::none) return errors.lastError;
     runStep(errors, [&] { return openForRandomAccess(file, path); });
     for (int r = 1; r <= scorePlaces; ++r) {
         ScoreRecord record{};
         ErrorCode code = readRecord(file, r, record);
         recordError(errors, code);
-        if (code == errorCodes::none) scores.table.place(r) = placeOfRecord(record);
+        if (code == errorCodes::none) table.place(r) = placeOfRecord(record);
     }
     runStep(errors, [&] { return file.close(); });
+    return errorCodes::none;
 }
 
-void saveScores(FileLayer& files, const ScoreState& scores, ErrorState& errors) {
-    saveUpdatedTable(
-        files, scores.directory, [&](ScoreTable& table) { table = scores.table; }, errors);
-}
-
-void saveUpdatedScores(FileLayer& files, ScoreState& scores, const TableUpdate& update,
-                       ErrorState& errors) {
-    saveUpdatedTable(
-        files, scores.directory,
-        [&](ScoreTable& table) {
-            update(table);
-            scores.table = table;
-        },
-        errors);
+ErrorCode PosixScoreStore::saveMerged(const TableMerge& merge, ScoreTable& table,
+                                      ErrorState& errors) {
+    saveMergedTable(files_, scoreFilePath(directory_), merge, table, errors);
+    return errors.lastError;
 }
 
 }  // namespace triovang

@@ -1,4 +1,4 @@
-#include "scores/ScoreRows.h"
+#include "scorescreens/ScoreRows.h"
 
 #include "console/Console.h"
 

@@ -1,17 +1,17 @@
-// Files of a FileLayer as owned objects: an OpenFile is closed, and a
+// Files of a FileSystem as owned objects: an OpenFile is closed, and a
 // TemporaryFile removed, on the way out unless a step already did so.
 #pragma once
 
 #include <span>
 #include <string>
 
-#include "scores/FileLayer.h"
+#include "scores/posix/FileSystem.h"
 
 namespace triovang {
 
 class OpenFile {
   public:
-    explicit OpenFile(FileLayer& files) : files_(files) {}
+    explicit OpenFile(FileSystem& files) : files_(files) {}
     ~OpenFile() { close(); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -37,7 +37,7 @@ class OpenFile {
     ErrorCode flushToDisk();
 
   private:
-    FileLayer& files_;
+    FileSystem& files_;
     FileHandle handle_ = noFile;
 };
 
@@ -45,7 +45,7 @@ class OpenFile {
 // name only from the moment it is complete, where the system allows.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(FileLayer& files) : files_(files), file_(files) {}
+    explicit TemporaryFile(FileSystem& files) : files_(files), file_(files) {}
     ~TemporaryFile() { discard(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -65,7 +65,7 @@ class TemporaryFile {
     void discard();
 
   private:
-    FileLayer& files_;
+    FileSystem& files_;
     OpenFile file_;
     std::string path_;
 };

@@ -4,11 +4,11 @@
 // save's lock is an open file description's record lock on the whole file.
 #pragma once
 
-#include "scores/FileLayer.h"
+#include "scores/posix/FileSystem.h"
 
 namespace triovang {
 
-class PosixFileLayer : public FileLayer {
+class PosixFileSystem : public FileSystem {
   public:
     ErrorCode open(const std::string& path, OpenMode mode, FileHandle& file) override;
     ErrorCode openLocked(const std::string& path, FileHandle& file) override;
@@ -32,8 +32,5 @@ class PosixFileLayer : public FileLayer {
     ErrorCode removeLeftovers(const std::string& directory, const std::string& namePrefix) override;
     ErrorCode flushDirectory(const std::string& directory) override;
 };
-
-// Whether name is namePrefix followed by six letters or digits, as temporary names are.
-bool isTemporaryName(const std::string& name, const std::string& namePrefix);
 
 }  // namespace triovang

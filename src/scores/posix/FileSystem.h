@@ -1,7 +1,8 @@
-// The file operations under the score file, each reporting the program's error
-// code (0 on success). The program uses the operating system's; tests and
-// fuzzers put their own in front of it. No operation waits without bound and
-// none holds more than a small buffer of a file in memory.
+// The system's file operations that the POSIX score store is made of, each
+// reporting the program's error code (0 on success). The store uses the
+// operating system's (PosixFileSystem); its tests and fuzzers put their own in
+// front of it to fail any one call. No operation waits without bound and none
+// holds more than a small buffer of a file in memory.
 #pragma once
 
 #include <cstddef>
@@ -10,16 +11,12 @@
 #include <string>
 
 #include "errors/ErrorCodes.h"
+#include "scores/ScoreStore.h"
 
 namespace triovang {
 
 using FileHandle = int;
 constexpr FileHandle noFile = -1;
-
-// How long a save waits for another program's save to let go of the file.
-constexpr int lockWaitMilliseconds = 5000;
-// The code of a save that waited that long: the file is not ready for it.
-constexpr ErrorCode lockWaitCode = errorCodes::driveNotReady;
 
 enum class OpenMode { readOnly, readWrite };
 
@@ -32,9 +29,9 @@ struct FileStatus {
     std::uint64_t linkCount = 1;
 };
 
-class FileLayer {
+class FileSystem {
   public:
-    virtual ~FileLayer() = default;
+    virtual ~FileSystem() = default;
 
     // Opens an existing regular file (after following links) without waiting for it;
     // never creates it and never cuts it short. Anything else fails with 51.

@@ -1,4 +1,4 @@
-#include "scores/OpenFile.h"
+#include "scores/posix/OpenFile.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "scores/FilePath.h"
+#include "scores/posix/FilePath.h"
 
 namespace triovang {
 

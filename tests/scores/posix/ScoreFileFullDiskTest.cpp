@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "scores/ScoreEntry.h"
-#include "scores/ScoreFile.h"
-#include "scores/ScoreFileSupport.h"
-#include "scores/posix/PosixFileLayer.h"
+#include "scores/posix/PosixFileSystem.h"
+#include "scores/posix/PosixScoreStore.h"
+#include "scores/posix/ScoreFileSupport.h"
+#include "scorescreens/ScoreEntry.h"
 #include "state/ProgramState.h"
 #include "support/ScreenText.h"
 #include "support/WatchingConsole.h"
@@ -105,13 +105,12 @@ struct GameEnd {
 GameEnd finishGame(const std::string& directory) {
     test::WatchingConsole console;
     ProgramState state;
-    PosixFileLayer files;
+    PosixScoreStore store{directory};
     state.playerCount = 1;
-    state.scores.directory = directory;
     state.game.playerScore[1] = 52;
     console.typeText("Anna\r");
     console.pushKey("x", 10);
-    updateHighScores(console, files, state);
+    updateHighScores(console, store, state);
     return {state.scores.scoreFileStatus, rowText(console.screen(), 16)};
 }
 
