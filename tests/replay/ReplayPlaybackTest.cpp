@@ -19,23 +19,32 @@
 #include "game/RuleVersion.h"
 #include "replay/ReplayCheck.h"
 #include "state/GameState.h"
-#include "support/ScreenText.h"
 #include "support/VirtualConsole.h"
 
 namespace triovang {
 namespace {
 
+// A screen as the program drew it: every cell's character and colours, as one number, and
+// the tick it belongs to.
 struct Frame {
     std::int64_t tick;
-    std::string text;
-    std::string colours;
+    std::uint64_t cells;
     bool operator==(const Frame&) const = default;
 };
 
 Frame frameOf(const Console& console, const ScreenModel& screen) {
-    std::string colours;
-    for (int row = 1; row <= screenRows; ++row) colours += rowColours(screen, row) + "\n";
-    return Frame{console.tickLastRead(), screenText(screen), colours};
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            mix(cell.ch);
+            mix(cell.attr);
+        }
+    }
+    mix(static_cast<std::uint64_t>(screen.cursorRow() * 100 + screen.cursorColumn()));
+    mix(screen.cursorVisible() ? 1 : 0);
+    return Frame{console.tickLastRead(), hash};
 }
 
 struct Recorded {
@@ -194,8 +203,9 @@ std::string firstDifference(const std::vector<Frame>& a, const std::vector<Frame
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         if (a[i] == b[i]) continue;
         return "frame " + std::to_string(i) + " of " + std::to_string(a.size()) +
-               ": recorded at tick " + std::to_string(a[i].tick) + ":\n" + a[i].text +
-               "\nplayed back at tick " + std::to_string(b[i].tick) + ":\n" + b[i].text;
+               " differs: recorded at tick " + std::to_string(a[i].tick) +
+               ", played back at tick " + std::to_string(b[i].tick) +
+               (a[i].cells == b[i].cells ? ", same cells" : ", other cells");
     }
     return "the recording drew " + std::to_string(a.size()) + " times, the playback " +
            std::to_string(b.size());

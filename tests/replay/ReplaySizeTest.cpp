@@ -3,6 +3,7 @@
 #include "console/Clock.h"
 #include "replay/FiveMinuteGame.h"
 #include "replay/ReplayCheck.h"
+#include "replay/posix/ReplayFolder.h"
 
 namespace triovang {
 namespace {
@@ -19,6 +20,17 @@ TEST(ReplaySizeTest, AFiveMinuteGameOf600KeyPressesTakesAtMost1500Bytes) {
     EXPECT_FALSE(verdict.error) << describe(verdict.error);
     EXPECT_EQ(verdict.score, game.replay.score);
     EXPECT_GT(verdict.score, 0);
+}
+
+// A game a terminal kept earlier (the page's tests play it too) still plays to its score:
+// a change to what a game reads that keeps the rule version fails here.
+TEST(ReplaySizeTest, AReplayKeptByAnEarlierBuildStillPlaysToItsScore) {
+    ReadReplay read = readReplayFile(TRIOVANG_SOURCE_DIR "/tests/web/fixtures/terminal-game.trv");
+    ASSERT_FALSE(read.error) << describe(read.error);
+    ReplayVerdict verdict = verifyReplay(read.bytes);
+    EXPECT_FALSE(verdict.error) << describe(verdict.error);
+    EXPECT_EQ(verdict.score, 20);  // as tests/web/fixtures/terminal-game.json says
+    EXPECT_FALSE(verdict.endedByEsc);
 }
 
 }  // namespace
