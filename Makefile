@@ -53,6 +53,7 @@ web-run:
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
 test-web: deps web
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
+	    TRIOVANG_PROGRAM=$(abspath $(BUILD))/triovang \
 	    node --test --test-concurrency=4 tests/web/*.test.mjs
 
 # Sanitizer, fuzzing and browser runs first; the full suite last, so its summary closes the output.
@@ -88,7 +89,8 @@ fuzz: test-fuzz-smoke
 	done
 
 bench: build web
-	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open triovang_replay_bench
+	@$(BUILD)/triovang_replay_bench $(abspath $(BUILD))/triovang
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
 

@@ -22,8 +22,13 @@ triovang_layer(triovang_web_console console/web LINKS triovang_console)
 add_library(triovang_web_scores STATIC)
 triovang_layer(triovang_web_scores scores/web LINKS triovang_scores)
 
+# The replays in the browser's storage.
+add_library(triovang_web_replays STATIC)
+triovang_layer(triovang_web_replays replay/web LINKS triovang_replay)
+
 add_executable(triovang_web src/main_web.cpp)
-target_link_libraries(triovang_web PRIVATE triovang_shell triovang_web_console triovang_web_scores)
+target_link_libraries(triovang_web PRIVATE triovang_shell triovang_web_console triovang_web_scores
+                      triovang_web_replays)
 set_target_properties(triovang_web PROPERTIES OUTPUT_NAME triovang SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TRIOVANG_SITE_DIR})
 # Asyncify turns the page's sleeps into returns to the browser's event loop;

@@ -1,5 +1,6 @@
-// Wires the terminal console, the speaker and the working directory's score file to the
-// program, after the command line.
+// Wires the terminal console, the speaker and the working directory's files (the
+// score file, the replays folder) to the program, after the command line; or plays
+// a replay on the terminal (--replay) or with no screen (--verify).
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "console/pulse/Speaker.h"
+#include "console/replay/ReplayMachine.h"
 #include "console/terminal/TerminalConsole.h"
+#include "replay/ReplayCheck.h"
+#include "replay/posix/ReplayFolder.h"
 #include "scores/posix/PosixScoreStore.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
@@ -30,9 +34,56 @@ std::optional<int> answerCommandLine(const triovang::CommandLine& line) {
                       << "Meer uitleg: triovang --help\n";
             return triovang::exitRefused;
         case triovang::CommandAction::play:
+        case triovang::CommandAction::replay:
+        case triovang::CommandAction::verify:
             break;
     }
     return std::nullopt;
+}
+
+int refuseReplay(const std::string& file, const triovang::ReplayError& error) {
+    std::cerr << "triovang: " << file << ": " << triovang::describe(error) << "\n";
+    return triovang::exitBadReplay;
+}
+
+std::optional<triovang::ReplayFile> readReplay(const std::string& file, int& status) {
+    triovang::ReadReplay read = triovang::readReplayFile(file);
+    if (read.error) {
+        status = refuseReplay(file, read.error);
+        return std::nullopt;
+    }
+    triovang::ParsedReplay parsed = triovang::parseReplay(read.bytes);
+    if (!parsed.replay) status = refuseReplay(file, parsed.error);
+    return parsed.replay;
+}
+
+// The score on the first line; what the game was below it.
+int verify(const std::string& file) {
+    int status = 0;
+    std::optional<triovang::ReplayFile> replay = readReplay(file, status);
+    if (!replay) return status;
+    triovang::ReplayVerdict verdict = triovang::playReplay(*replay);
+    if (verdict.error) return refuseReplay(file, verdict.error);
+    std::cout << verdict.score << "\n"
+              << (verdict.endedByEsc ? "met Esc gestopt" : "170 sterren") << " na " << verdict.ticks
+              << " tikken\n";
+    return 0;
+}
+
+// The file is read before the terminal is taken over, so a bad one leaves it untouched.
+int watch(const std::string& file) {
+    int status = 0;
+    std::optional<triovang::ReplayFile> replay = readReplay(file, status);
+    if (!replay) return status;
+    triovang::ReplayVerdict verdict;
+    try {
+        triovang::TerminalMachine stage(triovang::openSpeaker());
+        verdict = triovang::playReplay(*replay, &stage);
+    } catch (const triovang::ReplayStopped&) {
+        return 0;
+    }
+    if (verdict.error) return refuseReplay(file, verdict.error);
+    return 0;
 }
 
 }  // namespace
@@ -44,10 +95,13 @@ int main(int argc, char** argv) {
         triovang::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (std::optional<int> status = answerCommandLine(line)) return *status;
     try {
+        if (line.action == triovang::CommandAction::verify) return verify(line.file);
+        if (line.action == triovang::CommandAction::replay) return watch(line.file);
         triovang::ProgramState state;
         triovang::PosixScoreStore store;
+        triovang::ReplayFolder replays;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, store, state);
+        triovang::runProgram(console, store, replays, state);
     } catch (const triovang::ProgramEnded&) {
         return 0;
     } catch (const std::exception& failure) {

@@ -11,6 +11,7 @@ import { ProgramClock } from './clock.js';
 import { programKeyOf } from './keys.js';
 import { bridgeCalls, controlCodes, keysMean, shownScreens } from './program.js';
 import { ScreenText } from './reader.js';
+import { ReplayShelf } from './replays.js';
 import { ScoreStorage, storageCalls } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
@@ -33,6 +34,7 @@ const screen = new TextScreen(canvas);
 const clock = new ProgramClock();
 const sound = new PageSound();
 const storage = new ScoreStorage();
+const replays = new ReplayShelf();
 const keys = [];
 const modelCells = new Uint8Array(screen.cells);
 let cursor = { row: 1, column: 1, visible: false };
@@ -78,6 +80,7 @@ const bridge = {
         showRestartLine();
     },
     scores: storage.bridge(),
+    replays,
 };
 
 window.triovang = Object.freeze({
@@ -95,7 +98,8 @@ function unmatchedCalls(part, names, prefix = '') {
 }
 
 function checkBridge() {
-    const { scores, ...calls } = bridge;
+    // The replays' part answers calls the program makes only where it keeps games.
+    const { scores, replays: replayPart, ...calls } = bridge;
     const unmatched = [...unmatchedCalls(calls, bridgeCalls), ...unmatchedCalls(scores, storageCalls, 'scores.')];
     if (unmatched.length > 0) {
         throw new Error(`page calls do not match the program: ${unmatched.join(', ')}`);
@@ -126,6 +130,7 @@ function offerKey(key) {
 }
 
 function onKey(event) {
+    if (replays.listOpen) return;
     const key = programKeyOf(event, awaiting.keys === keysMean.nameField);
     if (key === null) return;
     event.preventDefault();
@@ -175,6 +180,8 @@ function onPen(event) {
 
 // The room the screen has: its place in the page's layout, beside or above the keys.
 function roomForScreen() {
+    // The replays' bar, once shown, takes its height from the stage's.
+    replays.barHeight();
     return { width: stage.clientWidth, height: stage.clientHeight };
 }
 

@@ -46,9 +46,29 @@ void Console::await(const Awaiting& what) {
     machine_.awaitingChanged(awaiting_);
 }
 
+void Console::startRecording() {
+    recorder_.emplace(random_.state(), machine_.clockSeconds());
+}
+
+std::optional<MachineLog> Console::finishRecording() {
+    if (!recorder_) return std::nullopt;
+    std::optional<MachineLog> log;
+    if (recorder_->faithful()) log = recorder_->finish();
+    recorder_.reset();
+    return log;
+}
+
+// The recorder notes the clock of a key's arrival: a replay's sleep ends there.
+bool Console::checkKey() {
+    bool ready = machine_.keyReady();
+    if (recorder_) recorder_->keyChecked(ready, ready ? machine_.clockSeconds() : 0);
+    return ready;
+}
+
 void Console::takeReadyKeys() {
-    while (machine_.keyReady()) {
+    while (checkKey()) {
         std::string key = machine_.takeKey();
+        if (recorder_) recorder_->keyTaken(key);
         if (keys_.size() < keys::queueCapacity) keys_.push_back(std::move(key));
     }
 }
@@ -59,7 +79,9 @@ bool Console::lookForKey() {
     machine_.takeIn();
     takeReadyKeys();
     if (keys_.empty()) {
-        machine_.idle(idleRule_.emptyPoll(clockTick()));
+        std::int64_t ticks = idleRule_.emptyPoll(clockTick());
+        machine_.idle(ticks);
+        if (recorder_) recorder_->idled(ticks);
         takeReadyKeys();
         if (keys_.empty()) return false;
     }
@@ -83,7 +105,9 @@ bool Console::keyWaiting() {
 
 void Console::flushKeys() {
     showDrawn();
-    if (machine_.dropTypedKeys()) {
+    bool dropped = machine_.dropTypedKeys();
+    if (recorder_) recorder_->keysDropped(dropped);
+    if (dropped) {
         keys_.clear();
         return;
     }
@@ -93,7 +117,10 @@ void Console::flushKeys() {
 
 std::int64_t Console::clockTick() {
     showDrawn();
-    return tickAt(machine_.clockSeconds());
+    double seconds = machine_.clockSeconds();
+    if (recorder_) recorder_->clockRead(seconds);
+    tickLastRead_ = tickAt(seconds);
+    return tickLastRead_;
 }
 
 void Console::spin(std::int64_t count) {
@@ -168,7 +195,10 @@ void Console::waitSeconds(double seconds) {
         return;
     }
     showDrawn();
-    if (std::int64_t n = ticksToWait(seconds); n > 0) machine_.waitTicks(n);
+    if (std::int64_t n = ticksToWait(seconds); n > 0) {
+        machine_.waitTicks(n);
+        if (recorder_) recorder_->waited(n);
+    }
 }
 
 void Console::soundTone(double frequency, double ticks) {

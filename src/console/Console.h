@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "console/Awaiting.h"
+#include "console/GameRecorder.h"
 #include "console/IdleRule.h"
 #include "console/Machine.h"
 #include "console/Random.h"
@@ -58,6 +59,13 @@ class Console {
     void dueAtOnce() { idleRule_.dueAtOnce(); }
     double randomUnit() { return random_.unit(); }
     void seedRandom(double seed) { random_.seed(seed); }
+    std::uint64_t generatorState() const { return random_.state(); }
+    void setGeneratorState(std::uint64_t state) { random_.setState(state); }
+    // Records what the program reads from the machine from now on (see GameRecorder),
+    // until finishRecording, which gives the log, or nothing when a replay could not
+    // give the same answers back.
+    void startRecording();
+    std::optional<MachineLog> finishRecording();
     std::string spaces(int n);
     std::string repeatChar(int n, int code);
     // What the program waits for from now on, told the machine when it changes.
@@ -75,6 +83,8 @@ class Console {
     }
 
     const ScreenModel& screen() const { return screen_; }
+    // The tick of the day the program's last clock read gave: what its screen belongs to.
+    std::int64_t tickLastRead() const { return tickLastRead_; }
 
   private:
     // The program drew: its loop is doing something, so no idle poll sleeps before it polls.
@@ -84,6 +94,8 @@ class Console {
     // Moves the keys the machine has ready into the key queue; those beyond its capacity
     // are dropped.
     void takeReadyKeys();
+    // Asks the machine whether a key is ready, and tells the recorder.
+    bool checkKey();
     // Ticks since midnight.
     std::int64_t clockTick();
     // What one step of the program drew reaches the machine in one go, before the
@@ -96,6 +108,8 @@ class Console {
     ScreenModel screen_;
     Random random_;
     IdleRule idleRule_;
+    std::optional<GameRecorder> recorder_;
+    std::int64_t tickLastRead_ = 0;
     bool drawnUnshown_ = false;
     Awaiting awaiting_;
     std::function<void(int)> argumentError_;

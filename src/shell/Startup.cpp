@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
+#include "game/ReplayShelf.h"
 #include "scores/ScoreStore.h"
 #include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
@@ -43,17 +44,22 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, store, state);
+    runMainLoop(console, store, replays, state);
 }
 
-void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
+    NoReplayShelf replays;
+    runProgram(console, store, replays, state);
+}
+
+void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -64,16 +70,26 @@ void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
             showHighScores(console, store, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, store, state);
+            playGame(console, store, state, replays);
             break;
     }
 }
 
-void runMainLoop(Console& console, ScoreStore& store, ProgramState& state) {
+void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
+    NoReplayShelf replays;
+    runMenuChoice(console, store, replays, state);
+}
+
+void runMainLoop(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, store, state);
+        runMenuChoice(console, store, replays, state);
     }
+}
+
+void runMainLoop(Console& console, ScoreStore& store, ProgramState& state) {
+    NoReplayShelf replays;
+    runMainLoop(console, store, replays, state);
 }
 
 }  // namespace triovang

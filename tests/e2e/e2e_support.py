@@ -194,10 +194,11 @@ class Session:
     program has given the terminal back, and the shell would race it); the exit
     status and terminal settings are then asked of the shell afterwards.
     `environment` sets (a text) or removes (None) variables of the program's
-    environment beyond the terminal type and locale."""
+    environment beyond the terminal type and locale; `arguments` go on the program's
+    command line."""
 
     def __init__(self, program, score_bytes=None, term="xterm-256color", locale="C.UTF-8",
-                 in_shell=False, width=WIDTH, height=HEIGHT, environment=None):
+                 in_shell=False, width=WIDTH, height=HEIGHT, environment=None, arguments=()):
         self.workdir = tempfile.mkdtemp(prefix="triovang-e2e-")
         self.playdir = os.path.join(self.workdir, "play")
         os.mkdir(self.playdir)
@@ -221,7 +222,7 @@ class Session:
             command = f"{environment} PS1='shell$ ' bash --norc --noprofile -i"
         else:
             recorded = shlex.join([sys.executable, os.path.join(HERE, "run_and_record.py"),
-                                   self.program, self.result_file])
+                                   self.program, self.result_file, *arguments])
             command = f"{environment} sh -c {shlex.quote(recorded + '; exec sleep 86400')}"
         self.tmux("-f", config, "new-session", "-d", "-x", str(width), "-y", str(height),
                   "-c", self.playdir, command)

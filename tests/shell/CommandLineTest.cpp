@@ -13,6 +13,7 @@ TEST(CommandLine, EachLineGetsItsAction) {
         std::vector<std::string> arguments;
         CommandAction action;
         std::string refusal;
+        std::string file = {};
     };
     for (const Case& c : {
              Case{{}, CommandAction::play, ""},
@@ -27,12 +28,25 @@ TEST(CommandLine, EachLineGetsItsAction) {
              Case{{"--help", "-x"}, CommandAction::refused, "onbekende optie '-x'"},
              Case{{"scores"}, CommandAction::refused, "onverwacht argument 'scores'"},
              Case{{""}, CommandAction::refused, "onverwacht argument ''"},
+             Case{{"--replay", "a.trv"}, CommandAction::replay, "", "a.trv"},
+             Case{{"--verify", "replays/b c.trv"}, CommandAction::verify, "", "replays/b c.trv"},
+             Case{{"--verify", "-"}, CommandAction::verify, "", "-"},
+             Case{{"--verify", "a.trv", "--help"}, CommandAction::help, ""},
+             Case{{"--replay"}, CommandAction::refused, "--replay heeft een bestand nodig"},
+             Case{{"--verify", ""}, CommandAction::refused, "--verify heeft een bestand nodig"},
+             Case{{"--replay", "a", "--verify", "b"},
+                  CommandAction::refused,
+                  "--replay en --verify gaan niet samen"},
+             Case{{"--verify", "a", "b"}, CommandAction::refused, "onverwacht argument 'b'"},
          }) {
         std::string line;
         for (const std::string& argument : c.arguments) line += "[" + argument + "]";
         CommandLine read = readCommandLine(c.arguments);
         EXPECT_EQ(read.action, c.action) << line;
         EXPECT_EQ(read.refusal, c.refusal) << line;
+        if (c.action != CommandAction::refused) {
+            EXPECT_EQ(read.file, c.file) << line;
+        }
     }
 }
 
@@ -41,7 +55,8 @@ TEST(CommandLine, EachLineGetsItsAction) {
 TEST(CommandLine, HelpNamesTheKeysTheScoreFileAndTheExitStatuses) {
     std::string usage = usageText();
     for (const char* part :
-         {"Gebruik: triovang [--help | --version]", "pijltjestoetsen", "links, rechts",
+         {"Gebruik: triovang [--help | --version | --replay BESTAND | --verify BESTAND]",
+          "--replay BESTAND", "--verify BESTAND", "replays/", "pijltjestoetsen", "links, rechts",
           "TRIOVANG.HS", "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ",
           "  1  ", "  2  ", "128 + n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
