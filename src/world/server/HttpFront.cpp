@@ -39,6 +39,34 @@ const char* reasonOf(int status) {
     }
 }
 
+// The body is read here, not by the library, so that one over 64 KB is refused with 413
+// however it comes: with its length announced (before a byte of it is read) or in chunks.
+void submit(WorldApi& world, const httplib::Request& request, httplib::Response& response,
+            const httplib::ContentReader& content) {
+    std::string body;
+    bool tooLarge = false;
+    bool whole = true;
+    if (request.has_header("Content-Length")) {
+        const std::string& length = request.get_header_value("Content-Length");
+        tooLarge = length.size() > 9 || std::stoul("0" + length) > maxSubmissionBytes;
+    }
+    if (!tooLarge &&
+        (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")))
+        whole = content([&](const char* data, size_t length) {
+            body.append(data, length);
+            tooLarge = body.size() > maxSubmissionBytes;
+            return !tooLarge;
+        });
+    if (tooLarge || !whole) {
+        // What is left of the body is never read: the connection ends with the answer.
+        response.set_header("Connection", "close");
+        answer(response, tooLarge ? errorAnswer(413, "body is larger than 64 KB")
+                                  : errorAnswer(400, "body could not be read"));
+        return;
+    }
+    answer(response, world.submitScore(body, request.remote_addr));
+}
+
 }  // namespace
 
 HttpFront::HttpFront(WorldApi& api, HttpSettings settings)
@@ -48,7 +76,8 @@ HttpFront::HttpFront(WorldApi& api, HttpSettings settings)
     server.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
-    server.set_payload_max_length(maxSubmissionBytes);
+    // Bodies of the API are limited by their handlers; this bounds whatever else comes.
+    server.set_payload_max_length(maxSubmissionBytes * 2);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_keep_alive_max_count(1000);
@@ -65,8 +94,9 @@ HttpFront::HttpFront(WorldApi& api, HttpSettings settings)
             answer(response, world.newTicket());
         });
     server.Post("/api/scores",
-                [&world](const httplib::Request& request, httplib::Response& response) {
-                    answer(response, world.submitScore(request.body, request.remote_addr));
+                [&world](const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& content) {
+                    submit(world, request, response, content);
                 });
     server.Get("/api/scores",
                [&world](const httplib::Request& request, httplib::Response& response) {
