@@ -8,7 +8,7 @@
 
 namespace triovang {
 
-struct ReplayVerdict {
+struct WorldVerdict {
     bool played = false;
     // What the game scored, and how many clock ticks it lasted, when it was played.
     std::int64_t score = 0;
@@ -22,7 +22,7 @@ class ReplayVerifier {
     virtual ~ReplayVerifier() = default;
     // Plays the replay's bytes, which must start from the given seed. Called from many
     // threads at once.
-    virtual ReplayVerdict verify(std::span<const std::uint8_t> replay,
+    virtual WorldVerdict verify(std::span<const std::uint8_t> replay,
                                  std::uint64_t seed) const = 0;
 };
 

@@ -141,7 +141,7 @@ ApiAnswer WorldApi::submitScore(std::string_view body, const std::string& client
         return errorAnswer(503, "the world table is unavailable; try again later");
     }
 
-    ReplayVerdict verdict = verifier_.verify(*replay, ticket->seed);
+    WorldVerdict verdict = verifier_.verify(*replay, ticket->seed);
     if (!verdict.played) return errorAnswer(422, "replay refused: " + verdict.refusal);
     if (!claimMatches(submission.score, verdict.score))
         return errorAnswer(422, "claimed score " + submission.score.dump() +

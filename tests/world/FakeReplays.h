@@ -21,8 +21,8 @@ inline std::vector<std::uint8_t> fakeReplay(std::uint64_t seed, std::int64_t sco
 
 class FakeVerifier : public ReplayVerifier {
   public:
-    ReplayVerdict verify(std::span<const std::uint8_t> replay, std::uint64_t seed) const override {
-        ReplayVerdict verdict;
+    WorldVerdict verify(std::span<const std::uint8_t> replay, std::uint64_t seed) const override {
+        WorldVerdict verdict;
         std::string text(replay.begin(), replay.end());
         char seedHex[17] = {};
         long long score = 0, ticks = 0;
