@@ -39,13 +39,34 @@ void Console::showDrawn() {
     machine_.show(screen_);
 }
 
+void Console::startRecording() {
+    recorder_.emplace(random_.state(), machine_.clockSeconds());
+}
+
+std::optional<MachineLog> Console::finishRecording() {
+    if (!recorder_) return std::nullopt;
+    std::optional<MachineLog> log;
+    if (recorder_->faithful()) log = recorder_->finish();
+    recorder_.reset();
+    return log;
+}
+
+// The recorder notes the clock of a key's arrival: a replay's sleep ends there.
+bool Console::checkKey() {
+    bool ready = machine_.keyReady();
+    if (recorder_) recorder_->keyChecked(ready, ready ? machine_.clockSeconds() : 0);
+    return ready;
+}
+
 // A poll that finds no key may sleep as the idle rule allows; a key ends the sleep.
 bool Console::lookForKey() {
     showDrawn();
     machine_.takeIn();
-    if (!machine_.keyReady()) {
-        machine_.idle(idleRule_.emptyPoll(clockTick()));
-        if (!machine_.keyReady()) return false;
+    if (!checkKey()) {
+        std::int64_t ticks = idleRule_.emptyPoll(clockTick());
+        machine_.idle(ticks);
+        if (recorder_) recorder_->idled(ticks);
+        if (!checkKey()) return false;
     }
     idleRule_.activity();
     return true;
@@ -54,7 +75,9 @@ bool Console::lookForKey() {
 // A machine's key that has no text is passed over.
 std::string Console::pollKey() {
     while (lookForKey()) {
-        if (std::string key = machine_.takeKey(); !key.empty()) return key;
+        std::string key = machine_.takeKey();
+        if (recorder_) recorder_->keyTaken(key);
+        if (!key.empty()) return key;
     }
     return {};
 }
@@ -65,14 +88,18 @@ bool Console::keyWaiting() {
 
 void Console::flushKeys() {
     showDrawn();
-    if (machine_.dropTypedKeys()) return;
+    bool dropped = machine_.dropTypedKeys();
+    if (recorder_) recorder_->keysDropped(dropped);
+    if (dropped) return;
     while (!pollKey().empty()) {
     }
 }
 
 std::int64_t Console::clockTick() {
     showDrawn();
-    return tickAt(machine_.clockSeconds());
+    double seconds = machine_.clockSeconds();
+    if (recorder_) recorder_->clockRead(seconds);
+    return tickAt(seconds);
 }
 
 void Console::spin(std::int64_t count) {
@@ -147,7 +174,10 @@ void Console::waitSeconds(double seconds) {
         return;
     }
     showDrawn();
-    if (std::int64_t n = ticksToWait(seconds); n > 0) machine_.waitTicks(n);
+    if (std::int64_t n = ticksToWait(seconds); n > 0) {
+        machine_.waitTicks(n);
+        if (recorder_) recorder_->waited(n);
+    }
 }
 
 void Console::soundTone(double frequency, double ticks) {

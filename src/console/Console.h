@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/GameRecorder.h"
 #include "console/IdleRule.h"
 #include "console/Machine.h"
 #include "console/Random.h"
@@ -54,6 +55,13 @@ class Console {
     void dueAtOnce() { idleRule_.dueAtOnce(); }
     double randomUnit() { return random_.unit(); }
     void seedRandom(double seed) { random_.seed(seed); }
+    std::uint64_t generatorState() const { return random_.state(); }
+    void setGeneratorState(std::uint64_t state) { random_.setState(state); }
+    // Records what the program reads from the machine from now on (see GameRecorder),
+    // until finishRecording, which gives the log, or nothing when a replay could not
+    // give the same answers back.
+    void startRecording();
+    std::optional<MachineLog> finishRecording();
     std::string spaces(int n);
     std::string repeatChar(int n, int code);
     // Waits for the queued tones, throws ProgramEnded; the machine's owner restores the display.
@@ -74,6 +82,7 @@ class Console {
     void changed();
     // True when a key is ready, after as long an idle sleep as the idle rule allows.
     bool lookForKey();
+    bool checkKey();
     // Ticks since midnight.
     std::int64_t clockTick();
     // What one step of the program drew reaches the machine in one go, before the
@@ -86,6 +95,7 @@ class Console {
     ScreenModel screen_;
     Random random_;
     IdleRule idleRule_;
+    std::optional<GameRecorder> recorder_;
     bool drawnUnshown_ = false;
     std::function<void(int)> argumentError_;
 };
