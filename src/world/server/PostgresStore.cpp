@@ -88,6 +88,13 @@ Result run(PGconn* db, const char* sql, const std::vector<Parameter>& parameters
     throw StoreUnavailable("database: " + errorOf(db));
 }
 
+// A script of the schema's own, with no parameters: several statements in one text.
+void runScript(PGconn* db, const char* sql) {
+    Result result(PQexec(db, sql));
+    if (PQresultStatus(result.handle) != PGRES_COMMAND_OK)
+        throw StoreUnavailable("database: " + errorOf(db));
+}
+
 bool uniqueViolation(const Result& result) {
     return PQresultStatus(result.handle) == PGRES_FATAL_ERROR;
 }
@@ -130,7 +137,7 @@ void migrate(PGconn* db) {
     if (version > schemaVersion)
         throw StoreUnavailable("database has schema version " + std::to_string(version) +
                                ", newer than this server's " + std::to_string(schemaVersion));
-    for (int step = version; step < schemaVersion; ++step) run(db, migrations[step]);
+    for (int step = version; step < schemaVersion; ++step) runScript(db, migrations[step]);
     if (read.rows() == 0)
         run(db, "INSERT INTO schema_version (version) VALUES ($1)", {number(schemaVersion)});
     else
