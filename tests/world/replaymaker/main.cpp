@@ -1,0 +1,91 @@
+// Plays one whole game from a seed on the tests' virtual machine, with arrow keys at random
+// moments, and writes its replay file: real games for the server's tests, made in a moment.
+//   triovang_world_replaymaker SEED FILE [KEYSEED]   prints the score and the game's ticks
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "console/Keys.h"
+#include "game/PlayGame.h"
+#include "game/ReplayShelf.h"
+#include "replay/ReplayCheck.h"
+#include "scores/posix/PosixFileLayer.h"
+#include "state/ProgramState.h"
+#include "support/ScreenText.h"
+#include "support/VirtualConsole.h"
+
+namespace {
+
+class KeepingShelf : public triovang::ReplayShelf {
+  public:
+    std::optional<triovang::ReplayFile> replay;
+    void keep(triovang::ReplayFile kept, const triovang::ScoreTable&) override {
+        replay = std::move(kept);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace triovang;
+    if (argc < 3) {
+        std::cerr << "usage: triovang_world_replaymaker SEED FILE [KEYSEED]\n";
+        return 2;
+    }
+    std::uint64_t seed = std::stoull(argv[1], nullptr, 16);
+    std::mt19937 player(argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 7u);
+
+    // No score file in a folder of its own: the score entry says so and goes on.
+    std::string pattern = (std::filesystem::temp_directory_path() / "triovang-maker-XXXXXX");
+    std::string folder = ::mkdtemp(pattern.data());
+    VirtualConsole console;
+    ProgramState state;
+    state.scores.directory = folder;
+    state.playerCount = 1;
+    state.game.lastSpawnTime = console.timerSeconds() - 1;
+    PosixFileLayer files;
+    KeepingShelf shelf;
+
+    const std::string arrows[] = {keys::up, keys::down, keys::left, keys::right};
+    double nextMove = 0, nextEnter = 0;
+    bool answered = false;
+    console.onPoll = [&] {
+        const ScreenModel& screen = console.screen();
+        bool playfield = screen.cell(5, 20).ch == 0xDA && screen.cell(17, 58).ch == 0xD9;
+        std::string middle = rowText(screen, 12).substr(28, 21);
+        bool notice = middle == "      Spel over      " || middle == "  Druk op een toets  ";
+        if (playfield && !notice) {
+            if (console.now() >= nextMove) {
+                console.pushKey(arrows[player() % 4]);
+                nextMove = console.now() + 0.1 + 0.05 * (player() % 8);
+            }
+        } else if (playfield) {
+            if (middle == "  Druk op een toets  " && !answered) {
+                console.pushKey("x", 0.5);
+                answered = true;
+            }
+        } else if (console.now() >= nextEnter) {
+            console.pushKey(keys::enter);
+            nextEnter = console.now() + 0.5;
+        }
+    };
+    playGameFrom(console, files, state, shelf, seed);
+    std::filesystem::remove_all(folder);
+    if (!shelf.replay) {
+        std::cerr << "no replay was kept\n";
+        return 1;
+    }
+    std::vector<std::uint8_t> bytes = encodeReplay(*shelf.replay);
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    ReplayVerdict played = verifyReplay(bytes);
+    std::cout << shelf.replay->score << " " << played.ticks << "\n";
+    return out ? 0 : 1;
+}
