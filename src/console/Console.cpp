@@ -99,7 +99,8 @@ std::int64_t Console::clockTick() {
     showDrawn();
     double seconds = machine_.clockSeconds();
     if (recorder_) recorder_->clockRead(seconds);
-    return tickAt(seconds);
+    tickLastRead_ = tickAt(seconds);
+    return tickLastRead_;
 }
 
 void Console::spin(std::int64_t count) {

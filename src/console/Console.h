@@ -76,6 +76,8 @@ class Console {
     }
 
     const ScreenModel& screen() const { return screen_; }
+    // The tick of the day the program's last clock read gave: what its screen belongs to.
+    std::int64_t tickLastRead() const { return tickLastRead_; }
 
   private:
     // The program drew: its loop is doing something, so no idle poll sleeps before it polls.
@@ -97,6 +99,7 @@ class Console {
     IdleRule idleRule_;
     std::optional<GameRecorder> recorder_;
     bool drawnUnshown_ = false;
+    std::int64_t tickLastRead_ = 0;
     std::function<void(int)> argumentError_;
 };
 

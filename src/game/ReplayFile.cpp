@@ -230,11 +230,11 @@ ParsedReplay parseBody(std::span<const std::uint8_t> bytes) {
         replay.log.entries.push_back(std::move(entry));
     }
     if (r.left() < checksumBytes) return fault(ReplayFault::truncated);
-    if (r.left() > checksumBytes) return fault(ReplayFault::trailingBytes);
-    std::uint64_t crc = 0;
     std::size_t body = r.at();
+    std::uint64_t crc = 0;
     r.little(crc, 4);
     if (replayChecksum(bytes.first(body)) != crc) return fault(ReplayFault::damaged);
+    if (r.left() > 0) return fault(ReplayFault::trailingBytes);
     if (rules != gameRuleVersion) return fault(ReplayFault::otherRules, rules);
 
     replay.ruleVersion = rules;
@@ -272,8 +272,9 @@ ParsedReplay parseReplay(std::span<const std::uint8_t> bytes) {
     if (bytes[magic.size()] != replayFormatVersion) return fault(ReplayFault::notReplay);
     ParsedReplay parsed = parseBody(bytes);
     ReplayFault f = parsed.error.fault;
-    if (f != ReplayFault::none && f != ReplayFault::truncated && f != ReplayFault::damaged &&
-        f != ReplayFault::otherRules && bytes.size() >= headerBytes + checksumBytes) {
+    bool structural =
+        f == ReplayFault::badHeader || f == ReplayFault::badEntry || f == ReplayFault::tooLong;
+    if (structural && bytes.size() >= headerBytes + checksumBytes) {
         std::size_t body = bytes.size() - checksumBytes;
         std::uint32_t stored = 0;
         for (std::size_t i = 0; i < checksumBytes; ++i) {
