@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR ?= run
 FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
+WORLD_DIR ?= run-world
+WORLD_LISTEN ?= 127.0.0.1:8080
 
-.PHONY: deps deps-run deps-web configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
+.PHONY: deps deps-run deps-web configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run world
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -44,6 +46,15 @@ web: deps-web
 web-run: web
 	@node scripts/serve-web.mjs $(WEB_BUILD)/site
 
+# The web game with its world table: the page and triovang-server on SQLite in $(WORLD_DIR),
+# which keeps the table and the key from one run to the next. The server prints its address.
+world: web
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=OFF -DTRIOVANG_WERROR=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang-server
+	@mkdir -p $(WORLD_DIR)
+	@cd $(WORLD_DIR) && $(abspath $(BUILD))/triovang-server --listen $(WORLD_LISTEN) \
+	    --site $(abspath $(WEB_BUILD))/site
+
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
 test-web: deps web
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
@@ -57,7 +68,8 @@ test-unit: build
 
 test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests
+	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests \
+	    triovang_server_fakeplay triovang-server triovang_world_replaymaker
 	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) -E '^(e2e|install)\.'
 
 test-fuzz-smoke: deps
