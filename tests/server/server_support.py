@@ -51,8 +51,9 @@ class Scratch:
 class Server:
     """One server process; stopped (and waited for) on exit, killed if it will not stop."""
 
-    def __init__(self, program, folder, database=None, args=(), secret=None):
+    def __init__(self, program, folder, database=None, args=(), secret=None, prefix=()):
         self.program = os.path.abspath(program)
+        self.prefix = list(prefix)  # e.g. taskset, for the benchmark
         self.folder = folder
         self.database = database or "sqlite:" + os.path.join(folder, "world.db")
         self.args = list(args)
@@ -63,7 +64,7 @@ class Server:
     def start(self):
         log = open(os.path.join(self.folder, "server-stderr.txt"), "ab")
         self.process = subprocess.Popen(
-            [self.program, "--listen", "127.0.0.1:0", "--database", self.database,
+            [*self.prefix, self.program, "--listen", "127.0.0.1:0", "--database", self.database,
              "--secret-file", self.secret, *self.args],
             cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log)
         log.close()
@@ -83,15 +84,22 @@ class Server:
             return ""
 
     def stop(self):
-        if self.process and self.process.poll() is None:
+        """Stops it with SIGTERM; it must end with status 0 (and, in a sanitizer's build,
+        with no leak or fault reported)."""
+        if not self.process or self.process.stdout.closed:
+            return
+        status = self.process.poll()
+        if status is None:
             self.process.terminate()
             try:
-                self.process.wait(timeout=30)
+                status = self.process.wait(timeout=60)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.process:
-            self.process.stdout.close()
+                status = "no end within 60 s of SIGTERM"
+        self.process.stdout.close()
+        if status != 0:
+            raise Failure(f"server ended with {status}: {self.stderr()[-3000:]}")
 
     def kill9(self):
         self.process.kill()
@@ -101,8 +109,12 @@ class Server:
     def __enter__(self):
         return self.start()
 
-    def __exit__(self, *_):
-        self.stop()
+    def __exit__(self, kind, *_):
+        try:
+            self.stop()
+        except Failure:
+            if kind is None:
+                raise
 
     def connection(self, timeout=60):
         return http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
@@ -159,7 +171,8 @@ class Postgres:
     there alone (no TCP port). PostgreSQL refuses to run as root, so as root it runs as the
     package's postgres user."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, prefix=()):
+        self.prefix = list(prefix)
         self.folder = os.path.join(folder, "postgres")
         self.data = os.path.join(self.folder, "data")
         self.socket = os.path.join(self.folder, "socket")
@@ -194,7 +207,7 @@ class Postgres:
         options = (f"-c listen_addresses='' -c unix_socket_directories='{self.socket}' "
                    "-c max_connections=300 -c fsync=on")
         # -w: pg_ctl returns once the server accepts connections.
-        self.run(os.path.join(self.bin, "pg_ctl"), "start", "-w", "-t", "120", "-D", self.data,
+        self.run(*self.prefix, os.path.join(self.bin, "pg_ctl"), "start", "-w", "-t", "120", "-D", self.data,
                  "-l", os.path.join(self.folder, "log.txt"), "-o", options)
 
     def stop(self):

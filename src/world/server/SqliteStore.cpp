@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "world/server/ConnectionPool.h"
@@ -181,6 +182,10 @@ class SqliteStore : public WorldStore {
     }
 
     std::optional<StoredScore> addScore(const NewScore& score) override {
+        // SQLite has one writer at a time: this server's writers queue here, in order, rather
+        // than in SQLite's busy wait, whose growing sleeps would make the slowest wait for
+        // seconds. The busy wait still orders them with another process on the same file.
+        std::lock_guard writing(writeMutex_);
         return with([&](sqlite3* db) -> std::optional<StoredScore> {
             Transaction transaction(db);
             if (!Statement(db, "INSERT INTO used_tickets (ticket_id, used_ms) VALUES (?, ?)")
@@ -237,6 +242,7 @@ class SqliteStore : public WorldStore {
     }
 
     ConnectionPool<Database> pool_;
+    std::mutex writeMutex_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Plays one whole game from a seed on the tests' virtual machine, with arrow keys at random
 // moments, and writes its replay file: real games for the server's tests, made in a moment.
 //   triovang_world_replaymaker SEED FILE [KEYSEED]   prints the score and the game's ticks
+//   triovang_world_replaymaker --each FOLDER         the same for each seed read from standard
+//                                                    input, into FOLDER/SEED.trv, a line each
 #include <stdlib.h>
 
 #include <cstdio>
@@ -30,17 +32,15 @@ class KeepingShelf : public triovang::ReplayShelf {
     }
 };
 
-}  // namespace
+struct Game {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t score = 0;
+    std::int64_t ticks = 0;
+};
 
-int main(int argc, char** argv) {
+std::optional<Game> playOne(std::uint64_t seed, unsigned keySeed) {
     using namespace triovang;
-    if (argc < 3) {
-        std::cerr << "usage: triovang_world_replaymaker SEED FILE [KEYSEED]\n";
-        return 2;
-    }
-    std::uint64_t seed = std::stoull(argv[1], nullptr, 16);
-    std::mt19937 player(argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 7u);
-
+    std::mt19937 player(keySeed);
     // No score file in a folder of its own: the score entry says so and goes on.
     std::string pattern = (std::filesystem::temp_directory_path() / "triovang-maker-XXXXXX");
     std::string folder = ::mkdtemp(pattern.data());
@@ -77,15 +77,45 @@ int main(int argc, char** argv) {
     };
     playGameFrom(console, files, state, shelf, seed);
     std::filesystem::remove_all(folder);
-    if (!shelf.replay) {
+    if (!shelf.replay) return std::nullopt;
+    Game game;
+    game.bytes = encodeReplay(*shelf.replay);
+    game.score = shelf.replay->score;
+    game.ticks = verifyReplay(game.bytes).ticks;
+    return game;
+}
+
+bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: triovang_world_replaymaker SEED FILE [KEYSEED]\n"
+                     "       triovang_world_replaymaker --each FOLDER < SEEDS\n";
+        return 2;
+    }
+    if (std::string(argv[1]) == "--each") {
+        std::string seed;
+        unsigned keySeed = 1;
+        while (std::cin >> seed) {
+            auto game = playOne(std::stoull(seed, nullptr, 16), keySeed++);
+            if (!game || !write(std::string(argv[2]) + "/" + seed + ".trv", game->bytes)) return 1;
+            std::cout << seed << " " << game->score << " " << game->ticks << "\n";
+        }
+        return 0;
+    }
+    auto game = playOne(std::stoull(argv[1], nullptr, 16),
+                        argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 7u);
+    if (!game) {
         std::cerr << "no replay was kept\n";
         return 1;
     }
-    std::vector<std::uint8_t> bytes = encodeReplay(*shelf.replay);
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ReplayVerdict played = verifyReplay(bytes);
-    std::cout << shelf.replay->score << " " << played.ticks << "\n";
-    return out ? 0 : 1;
+    std::cout << game->score << " " << game->ticks << "\n";
+    return write(argv[2], game->bytes) ? 0 : 1;
 }
