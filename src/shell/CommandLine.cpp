@@ -1,20 +1,38 @@
 #include "shell/CommandLine.h"
 
 namespace triovang {
+namespace {
+
+CommandLine refusedLine(std::string why) {
+    CommandLine line;
+    line.action = CommandAction::refused;
+    line.refusal = std::move(why);
+    return line;
+}
+
+}  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (const std::string& argument : arguments) {
+    bool world = false, name = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             line.action = CommandAction::help;
         } else if (argument == "--version" || argument == "-V") {
             if (line.action != CommandAction::help) line.action = CommandAction::version;
+        } else if (argument == "--world" || argument == "--name") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+                return refusedLine("'" + argument + "' zonder waarde");
+            (argument == "--world" ? line.worldUrl : line.worldName) = arguments[++i];
+            (argument == "--world" ? world : name) = true;
         } else if (!argument.empty() && argument[0] == '-') {
-            return CommandLine{CommandAction::refused, "onbekende optie '" + argument + "'"};
+            return refusedLine("onbekende optie '" + argument + "'");
         } else {
-            return CommandLine{CommandAction::refused, "onverwacht argument '" + argument + "'"};
+            return refusedLine("onverwacht argument '" + argument + "'");
         }
     }
+    if (world != name) return refusedLine("'--world' en '--name' horen bij elkaar");
     return line;
 }
 
@@ -41,11 +59,15 @@ std::string usageText() {
            "Opties:\n"
            "  -h, --help         deze uitleg\n"
            "  -V, --version      de versie\n"
+           "  --world URL --name NAAM\n"
+           "                     elk uitgespeeld spel ook naar de wereldranglijst op URL,\n"
+           "                     onder NAAM (hoogstens 15 tekens); bij het einde een regel\n"
+           "                     per spel met de plaats of waarom het niet is opgenomen"
            "\n"
            "Afsluitstatus:\n"
            "  0                  einde met keuze 9 of Esc op het titelscherm, of na een optie\n"
            "  1                  geen terminal, of een terminal waarin het spel niet kan draaien\n"
-           "  2                  een onbekende optie of een argument\n"
+           "  2                  een onbekende optie, een argument, of een naam die niet past\n"
            "  128 + n            afgebroken door signaal n (130 na Ctrl+C)\n";
 }
 

@@ -1,5 +1,6 @@
 // The command line of the program: --help (-h) and --version (-V), for players
-// who ask before they play; no arguments start the game. Anything else is
+// who ask before they play; no arguments start the game, --world URL --name NAME
+// starts it with its games sent to a world table. Anything else is
 // refused, so a typing error is not mistaken for a game that ignores it.
 #pragma once
 
@@ -14,6 +15,9 @@ struct CommandLine {
     CommandAction action = CommandAction::play;
     // What was wrong, for a refused command line.
     std::string refusal;
+    // --world URL --name NAME: each game is sent to the world table at URL under NAME.
+    std::string worldUrl;
+    std::string worldName;
 };
 
 // The exit statuses that --help lists.

@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
+#include "game/WorldGames.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTableScreen.h"
 #include "screens/Instructions.h"
@@ -43,17 +44,17 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+void runProgram(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, files, state);
+    runMainLoop(console, files, state, world);
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -64,15 +65,20 @@ void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
             showHighScores(console, files, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, files, state);
+            if (auto seed = world ? world->startGame() : std::nullopt)
+                playGameFrom(console, files, state, *world, *seed);
+            else if (world)
+                playGame(console, files, state, *world);
+            else
+                playGame(console, files, state);
             break;
     }
 }
 
-void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+void runMainLoop(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, state);
+        runMenuChoice(console, files, state, world);
     }
 }
 

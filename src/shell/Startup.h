@@ -5,6 +5,7 @@ namespace triovang {
 
 class Console;
 class FileLayer;
+class WorldGames;
 struct ProgramState;
 
 // Busy passes, each twice as long as the one before, until one lasts more than
@@ -12,13 +13,16 @@ struct ProgramState;
 void startupPause(Console& console, ProgramState& state);
 
 // Runs the whole program on the machine's console and score files; returns only by the
-// ProgramEnded of endProgram.
-[[noreturn]] void runProgram(Console& console, FileLayer& files, ProgramState& state);
+// ProgramEnded of endProgram. With world, each game is played for a world table too.
+[[noreturn]] void runProgram(Console& console, FileLayer& files, ProgramState& state,
+                             WorldGames* world = nullptr);
 
 // Acts on menuChoice: the chosen screen, or the end of the program.
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state);
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state,
+                   WorldGames* world = nullptr);
 
 // The main loop alone: menu, then the chosen screen, until the menu's end of the program.
-[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ProgramState& state);
+[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ProgramState& state,
+                              WorldGames* world = nullptr);
 
 }  // namespace triovang

@@ -196,7 +196,7 @@ class Session:
     environment beyond the terminal type and locale."""
 
     def __init__(self, program, score_bytes=None, term="xterm-256color", locale="C.UTF-8",
-                 in_shell=False, width=WIDTH, height=HEIGHT, environment=None):
+                 in_shell=False, width=WIDTH, height=HEIGHT, environment=None, arguments=()):
         self.workdir = tempfile.mkdtemp(prefix="triovang-e2e-")
         self.playdir = os.path.join(self.workdir, "play")
         os.mkdir(self.playdir)
@@ -220,14 +220,14 @@ class Session:
             command = f"{environment} PS1='shell$ ' bash --norc --noprofile -i"
         else:
             recorded = shlex.join([sys.executable, os.path.join(HERE, "run_and_record.py"),
-                                   self.program, self.result_file])
+                                   self.program, self.result_file, *arguments])
             command = f"{environment} sh -c {shlex.quote(recorded + '; exec sleep 86400')}"
         self.tmux("-f", config, "new-session", "-d", "-x", str(width), "-y", str(height),
                   "-c", self.playdir, command)
         if in_shell:
             self.wait_for("the shell prompt", lambda: "shell$" in "".join(self.rows()),
                           timeout=20)
-            self.send("-l", shlex.quote(self.program))
+            self.send("-l", shlex.join([self.program, *arguments]))
             self.send("Enter")
 
     def pid(self):

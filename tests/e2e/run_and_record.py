@@ -1,6 +1,6 @@
 """Runs the program in the terminal it is given and records how it ended.
 
-Usage: run_and_record.py <program> <result file>
+Usage: run_and_record.py <program> <result file> [<argument>...]
 
 Writes the program's process id to <result file>.pid while it runs, then the
 exit status as the shell reports it (128 + n after signal n) on the first
@@ -26,10 +26,10 @@ def write_whole(path, text):
 
 
 def main():
-    program, result_file = sys.argv[1], sys.argv[2]
+    program, result_file, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
     signal.signal(signal.SIGINT, signal.SIG_IGN)
     signal.signal(signal.SIGQUIT, signal.SIG_IGN)
-    child = subprocess.Popen([program], preexec_fn=restore_default_signals)
+    child = subprocess.Popen([program, *arguments], preexec_fn=restore_default_signals)
     write_whole(result_file + ".pid", f"{child.pid}\n")
     status = child.wait()
     if status < 0:

@@ -27,6 +27,17 @@ TEST(CommandLine, EachLineGetsItsAction) {
              Case{{"--help", "-x"}, CommandAction::refused, "onbekende optie '-x'"},
              Case{{"scores"}, CommandAction::refused, "onverwacht argument 'scores'"},
              Case{{""}, CommandAction::refused, "onverwacht argument ''"},
+             Case{{"--world", "http://127.0.0.1:8080/", "--name", "Anna"}, CommandAction::play, ""},
+             Case{{"--name", "Anna", "--world", "http://h/"}, CommandAction::play, ""},
+             Case{{"--world", "http://h/"},
+                  CommandAction::refused,
+                  "'--world' en '--name' horen bij elkaar"},
+             Case{{"--name", "Anna"},
+                  CommandAction::refused,
+                  "'--world' en '--name' horen bij elkaar"},
+             Case{{"--world"}, CommandAction::refused, "'--world' zonder waarde"},
+             Case{
+                 {"--world", "", "--name", "A"}, CommandAction::refused, "'--world' zonder waarde"},
          }) {
         std::string line;
         for (const std::string& argument : c.arguments) line += "[" + argument + "]";
@@ -34,6 +45,9 @@ TEST(CommandLine, EachLineGetsItsAction) {
         EXPECT_EQ(read.action, c.action) << line;
         EXPECT_EQ(read.refusal, c.refusal) << line;
     }
+    CommandLine world = readCommandLine({"--world", "http://h:1/", "--name", "Zoë"});
+    EXPECT_EQ(world.worldUrl, "http://h:1/");
+    EXPECT_EQ(world.worldName, "Zoë");
 }
 
 // The help names what a player asks it for: the keys, the score file and its places,
@@ -43,7 +57,7 @@ TEST(CommandLine, HelpNamesTheKeysTheScoreFileAndTheExitStatuses) {
     for (const char* part :
          {"Gebruik: triovang [--help | --version]", "pijltjestoetsen", "links, rechts",
           "TRIOVANG.HS", "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ",
-          "  1  ", "  2  ", "128 + n"}) {
+          "  1  ", "  2  ", "128 + n", "--world URL --name NAAM"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     for (char c : usage) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int(c);
