@@ -7,7 +7,7 @@ WEB_BUILD ?= build-web
 WORLD_DIR ?= run-world
 WORLD_LISTEN ?= 127.0.0.1:8080
 
-.PHONY: deps deps-run deps-web configure build run test test-unit test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run world
+.PHONY: deps deps-run deps-web configure build run test test-unit test-repeat test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run world
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -66,6 +66,14 @@ test: build test-asan test-fuzz-smoke test-web test-unit
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests that meet real time, N rounds in a row, each under the load of the unit tests
+# running beside them: a flaky test shows here before it lands. WEB=1 adds the page's
+# browser tests to every round.
+N ?= 10
+test-repeat: build $(if $(WEB),web)
+	@bash scripts/test-repeat.sh $(BUILD) $(N) $(JOBS) \
+	    $(if $(WEB),$(abspath $(WEB_BUILD))/site $(abspath $(WEB_BUILD))/test-artefacts)
+
 test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests \
@@ -85,9 +93,12 @@ fuzz: test-fuzz-smoke
 	done
 
 bench: build web
-	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang_bench triovang_always_open triovang_replay_bench
+	@$(BUILD)/triovang_replay_bench $(abspath $(BUILD))/triovang
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang-server triovang_world_replaymaker
+	@python3 bench/world/world-bench.py $(BUILD)/triovang-server $(BUILD)/triovang_world_replaymaker
 
 # A packager's build: Release for /usr, hardened, stripped (see scripts/build-package.sh).
 package:

@@ -1,13 +1,18 @@
-// Wires the terminal console, the speaker and the working directory's files to the
-// program, after the command line.
+// Wires the terminal console, the speaker and the working directory's files (the
+// score file, the replays folder) to the program, after the command line; or plays
+// a replay on the terminal (--replay) or with no screen (--verify).
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/replay/ReplayMachine.h"
 #include "console/sdl/Speaker.h"
 #include "console/terminal/TerminalConsole.h"
+#include "replay/ReplayCheck.h"
+#include "replay/posix/ReplayFolder.h"
 #include "scores/posix/PosixFileLayer.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
@@ -32,12 +37,57 @@ int answerCommandLine(const triovang::CommandLine& line) {
                       << "Meer uitleg: triovang --help\n";
             return triovang::exitRefused;
         case triovang::CommandAction::play:
+        case triovang::CommandAction::replay:
+        case triovang::CommandAction::verify:
             break;
     }
     return 0;
 }
 
-}  // namespace
+int refuseReplay(const std::string& file, const triovang::ReplayError& error) {
+    std::cerr << "triovang: " << file << ": " << triovang::describe(error) << "\n";
+    return triovang::exitBadReplay;
+}
+
+std::optional<triovang::ReplayFile> readReplay(const std::string& file, int& status) {
+    triovang::ReadReplay read = triovang::readReplayFile(file);
+    if (read.error) {
+        status = refuseReplay(file, read.error);
+        return std::nullopt;
+    }
+    triovang::ParsedReplay parsed = triovang::parseReplay(read.bytes);
+    if (!parsed.replay) status = refuseReplay(file, parsed.error);
+    return parsed.replay;
+}
+
+// The score on the first line; what the game was below it.
+int verify(const std::string& file) {
+    int status = 0;
+    std::optional<triovang::ReplayFile> replay = readReplay(file, status);
+    if (!replay) return status;
+    triovang::ReplayVerdict verdict = triovang::playReplay(*replay);
+    if (verdict.error) return refuseReplay(file, verdict.error);
+    std::cout << verdict.score << "\n"
+              << (verdict.endedByEsc ? "met Esc gestopt" : "170 sterren") << " na " << verdict.ticks
+              << " tikken\n";
+    return 0;
+}
+
+// The file is read before the terminal is taken over, so a bad one leaves it untouched.
+int watch(const std::string& file) {
+    int status = 0;
+    std::optional<triovang::ReplayFile> replay = readReplay(file, status);
+    if (!replay) return status;
+    triovang::ReplayVerdict verdict;
+    try {
+        triovang::TerminalMachine stage(triovang::openSpeaker());
+        verdict = triovang::playReplay(*replay, &stage);
+    } catch (const triovang::ReplayStopped&) {
+        return 0;
+    }
+    if (verdict.error) return refuseReplay(file, verdict.error);
+    return 0;
+}
 
 // The world table's client, when the command line asks for one; nothing when its name is not
 // one the table takes (said on standard error).
@@ -55,27 +105,34 @@ std::unique_ptr<triovang::WorldClient> openWorld(const triovang::CommandLine& li
     return std::make_unique<triovang::WorldClient>(line.worldUrl, name.text);
 }
 
+}  // namespace
+
 // The console lives inside the try block, so the terminal is given back before
-// a failure or the world table's lines are printed.
+// a failure is reported.
 int main(int argc, char** argv) {
     triovang::CommandLine line =
         triovang::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.action != triovang::CommandAction::play) return answerCommandLine(line);
-    bool refused = false;
-    std::unique_ptr<triovang::WorldClient> world = openWorld(line, refused);
-    if (refused) return triovang::exitRefused;
+    std::unique_ptr<triovang::WorldClient> world;
     int status = 0;
     try {
+        if (line.action == triovang::CommandAction::verify) return verify(line.file);
+        if (line.action == triovang::CommandAction::replay) return watch(line.file);
+        if (line.action != triovang::CommandAction::play) return answerCommandLine(line);
+        bool refused = false;
+        world = openWorld(line, refused);
+        if (refused) return triovang::exitRefused;
         triovang::ProgramState state;
         triovang::PosixFileLayer files;
+        triovang::ReplayFolder replays;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, files, state, world.get());
+        triovang::runProgram(console, files, replays, state, world.get());
     } catch (const triovang::ProgramEnded&) {
         status = 0;
     } catch (const std::exception& failure) {
         std::cerr << "triovang: " << failure.what() << '\n';
         status = 1;
     }
+    // After the terminal is given back: a line per game sent to the world table.
     if (world)
         for (const std::string& result : world->finish()) std::cout << result << '\n';
     return status;

@@ -78,6 +78,12 @@ bool altOrMeta(int modifier) {
     return modifier > 1 && ((modifier - 1) & (2 | 8)) != 0;
 }
 
+// A key pressed with Alt or Meta has no text of its own, but it is a key pressed: the
+// screens refuse it as they refuse any key they have no use for. What is no key stays none.
+std::string withAltOrMeta(const std::string& key) {
+    return key.empty() ? key : keys::unknown;
+}
+
 // Keys ending in a letter in both CSI and SS3 form: cursor keys, Home, End, F1-F4.
 std::string letterKey(unsigned char final) {
     switch (final) {
@@ -144,6 +150,18 @@ std::string numberedKey(int number) {
         case 20:
         case 21:
             return keys::function(number - 11);
+        // F11 to F20: keys all the same, that no screen has a use for.
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 28:
+        case 29:
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+            return keys::unknown;
         default:
             return {};
     }
@@ -154,18 +172,22 @@ std::string csiKey(std::string_view parameterText, unsigned char final) {
     if (!numbers || numbers->size() > 2) return {};
     int first = numbers->empty() ? 1 : (*numbers)[0];
     int modifier = numbers->size() >= 2 ? (*numbers)[1] : 1;
-    if (altOrMeta(modifier)) return {};
+    std::string key;
     switch (final) {
         case 'Z':
-            return keys::shiftTab;
+            key = keys::shiftTab;
+            break;
         case '~':
         case '$':
         case '^':
         case '@':
-            return numberedKey(first);
+            key = numberedKey(first);
+            break;
         default:
-            return letterKey(final);
+            key = letterKey(final);
+            break;
     }
+    return altOrMeta(modifier) ? withAltOrMeta(key) : key;
 }
 
 // Application keypad and cursor keys, "ESC O" then a letter; older xterms put a
@@ -173,7 +195,10 @@ std::string csiKey(std::string_view parameterText, unsigned char final) {
 std::string ss3Key(std::string_view parameterText, unsigned char final) {
     auto numbers = parameters(parameterText);
     if (!numbers) return {};
-    if (!numbers->empty() && altOrMeta(numbers->back())) return {};
+    if (!numbers->empty() && altOrMeta(numbers->back())) {
+        numbers->pop_back();
+        return withAltOrMeta(ss3Key({}, final));
+    }
     if (final >= 'p' && final <= 'y') return std::string(1, static_cast<char>('0' + final - 'p'));
     switch (final) {
         case 'M':
@@ -261,19 +286,20 @@ Step decodeEscape(std::string_view bytes) {
         default:
             break;
     }
-    // Alt + key: the whole key is dropped.
+    // Alt + key: one key without a text, the bytes of both taken together.
     Step altKey = decodeItem(bytes.substr(1));
     if (altKey.length == 0) return unfinished;
-    return dropped(1 + altKey.length);
+    return decoded(1 + altKey.length, withAltOrMeta(altKey.key));
 }
 
-// A typed character as its code page 437 byte; one the code page lacks is dropped.
+// A typed character as its code page 437 byte. One the code page lacks (the euro sign)
+// is still a key pressed, without a text; bytes that are no character are dropped.
 Step decodeUtf8(std::string_view bytes) {
     Utf8Char typed = decodeUtf8Char(bytes);
     if (typed.status == Utf8Char::Status::unfinished) return unfinished;
     if (typed.status == Utf8Char::Status::invalid) return dropped(typed.length);
     auto byte = unicodeToCp437(typed.codePoint);
-    if (!byte) return dropped(typed.length);
+    if (!byte) return decoded(typed.length, keys::unknown);
     return decoded(typed.length, std::string(1, static_cast<char>(*byte)));
 }
 

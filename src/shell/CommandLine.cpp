@@ -1,9 +1,11 @@
 #include "shell/CommandLine.h"
 
+#include <utility>
+
 namespace triovang {
 namespace {
 
-CommandLine refusedLine(std::string why) {
+CommandLine refuse(std::string why) {
     CommandLine line;
     line.action = CommandAction::refused;
     line.refusal = std::move(why);
@@ -14,30 +16,45 @@ CommandLine refusedLine(std::string why) {
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
+    bool help = false;
+    bool version = false;
     bool world = false, name = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
-            line.action = CommandAction::help;
+            help = true;
         } else if (argument == "--version" || argument == "-V") {
-            if (line.action != CommandAction::help) line.action = CommandAction::version;
+            version = true;
+        } else if (argument == "--replay" || argument == "--verify") {
+            if (line.action != CommandAction::play) {
+                return refuse("--replay en --verify gaan niet samen");
+            }
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                return refuse(argument + " heeft een bestand nodig");
+            }
+            line.action = argument == "--replay" ? CommandAction::replay : CommandAction::verify;
+            line.file = arguments[++i];
         } else if (argument == "--world" || argument == "--name") {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty())
-                return refusedLine("'" + argument + "' zonder waarde");
+                return refuse("'" + argument + "' zonder waarde");
             (argument == "--world" ? line.worldUrl : line.worldName) = arguments[++i];
             (argument == "--world" ? world : name) = true;
         } else if (!argument.empty() && argument[0] == '-') {
-            return refusedLine("onbekende optie '" + argument + "'");
+            return refuse("onbekende optie '" + argument + "'");
         } else {
-            return refusedLine("onverwacht argument '" + argument + "'");
+            return refuse("onverwacht argument '" + argument + "'");
         }
     }
-    if (world != name) return refusedLine("'--world' en '--name' horen bij elkaar");
+    if (world != name) return refuse("'--world' en '--name' horen bij elkaar");
+    if (world && line.action != CommandAction::play)
+        return refuse("'--world' hoort niet bij --replay of --verify");
+    if (help) return CommandLine{CommandAction::help, {}, {}, {}, {}};
+    if (version) return CommandLine{CommandAction::version, {}, {}, {}, {}};
     return line;
 }
 
 std::string usageText() {
-    return "Gebruik: triovang [--help | --version]\n"
+    return "Gebruik: triovang [--help | --version | --replay BESTAND | --verify BESTAND]\n"
            "\n"
            "Vang drie sterren tegelijk in een verlicht vak. Zonder opties begint het spel;\n"
            "het venster moet minstens 80 x 25 tekens groot zijn.\n"
@@ -59,14 +76,21 @@ std::string usageText() {
            "Opties:\n"
            "  -h, --help         deze uitleg\n"
            "  -V, --version      de versie\n"
+           "  --replay BESTAND   speel een bewaard spel af op zijn eigen snelheid (Esc stopt)\n"
+           "  --verify BESTAND   speel een bewaard spel zonder scherm na en geef de score\n"
            "  --world URL --name NAAM\n"
            "                     elk uitgespeeld spel ook naar de wereldranglijst op URL,\n"
            "                     onder NAAM (hoogstens 15 tekens); bij het einde een regel\n"
-           "                     per spel met de plaats of waarom het niet is opgenomen"
+           "                     per spel met de plaats of waarom het niet is opgenomen\n"
+           "\n"
+           "Elk gespeeld spel wordt bewaard in de map replays/ naast TRIOVANG.HS, als\n"
+           "JJJJMMDD-UUMMSS-score.trv: de laatste 50 en elk spel met een score in de tabel.\n"
            "\n"
            "Afsluitstatus:\n"
-           "  0                  einde met keuze 9 of Esc op het titelscherm, of na een optie\n"
-           "  1                  geen terminal, of een terminal waarin het spel niet kan draaien\n"
+           "  0                  einde met keuze 9 of Esc op het titelscherm, na een optie,\n"
+           "                     of na een afgespeeld of nagespeeld spel\n"
+           "  1                  geen terminal, een terminal waarin het spel niet kan draaien,\n"
+           "                     of een replay die beschadigd is of niet van dit spel\n"
            "  2                  een onbekende optie, een argument, of een naam die niet past\n"
            "  128 + n            afgebroken door signaal n (130 na Ctrl+C)\n";
 }

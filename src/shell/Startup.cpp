@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
+#include "game/ReplayShelf.h"
 #include "game/WorldGames.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreTableScreen.h"
@@ -29,6 +30,20 @@ void showHighScores(Console& console, FileLayer& files, ProgramState& state) {
     }
 }
 
+// A game played for a world table is kept in the replays folder too.
+class BothShelves : public ReplayShelf {
+  public:
+    BothShelves(ReplayShelf& first, ReplayShelf& second) : first_(first), second_(second) {}
+    void keep(ReplayFile replay, const ScoreTable& table) override {
+        first_.keep(replay, table);
+        second_.keep(std::move(replay), table);
+    }
+
+  private:
+    ReplayShelf& first_;
+    ReplayShelf& second_;
+};
+
 }  // namespace
 
 void startupPause(Console& console, ProgramState& state) {
@@ -44,17 +59,24 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
+void runProgram(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state,
+                WorldGames* world) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, files, state, world);
+    runMainLoop(console, files, replays, state, world);
 }
 
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
+void runProgram(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runProgram(console, files, replays, state);
+}
+
+void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state,
+                   WorldGames* world) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -65,21 +87,35 @@ void runMenuChoice(Console& console, FileLayer& files, ProgramState& state, Worl
             showHighScores(console, files, state);
             break;
         case MenuChoice::playGame:
-            if (auto seed = world ? world->startGame() : std::nullopt)
-                playGameFrom(console, files, state, *world, *seed);
-            else if (world)
-                playGame(console, files, state, *world);
-            else
-                playGame(console, files, state);
+            if (world) {
+                BothShelves both(replays, *world);
+                if (auto seed = world->startGame())
+                    playGameFrom(console, files, state, both, *seed);
+                else
+                    playGame(console, files, state, both);
+            } else {
+                playGame(console, files, state, replays);
+            }
             break;
     }
 }
 
-void runMainLoop(Console& console, FileLayer& files, ProgramState& state, WorldGames* world) {
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runMenuChoice(console, files, replays, state);
+}
+
+void runMainLoop(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state,
+                 WorldGames* world) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, files, state, world);
+        runMenuChoice(console, files, replays, state, world);
     }
+}
+
+void runMainLoop(Console& console, FileLayer& files, ProgramState& state) {
+    NoReplayShelf replays;
+    runMainLoop(console, files, replays, state);
 }
 
 }  // namespace triovang

@@ -5,6 +5,7 @@ namespace triovang {
 
 class Console;
 class FileLayer;
+class ReplayShelf;
 class WorldGames;
 struct ProgramState;
 
@@ -12,17 +13,22 @@ struct ProgramState;
 // 0.3 s on the clock; leaves the t0 of the last pass in lastSpawnTime.
 void startupPause(Console& console, ProgramState& state);
 
-// Runs the whole program on the machine's console and score files; returns only by the
-// ProgramEnded of endProgram. With world, each game is played for a world table too.
-[[noreturn]] void runProgram(Console& console, FileLayer& files, ProgramState& state,
-                             WorldGames* world = nullptr);
+// Runs the whole program on the machine's console and score files, each game's replay
+// handed to the shelf; returns only by the ProgramEnded of endProgram.
+// With world, each game is played for a world table too.
+[[noreturn]] void runProgram(Console& console, FileLayer& files, ReplayShelf& replays,
+                             ProgramState& state, WorldGames* world = nullptr);
+// Without a place for replays.
+[[noreturn]] void runProgram(Console& console, FileLayer& files, ProgramState& state);
 
 // Acts on menuChoice: the chosen screen, or the end of the program.
-void runMenuChoice(Console& console, FileLayer& files, ProgramState& state,
+void runMenuChoice(Console& console, FileLayer& files, ReplayShelf& replays, ProgramState& state,
                    WorldGames* world = nullptr);
+void runMenuChoice(Console& console, FileLayer& files, ProgramState& state);
 
 // The main loop alone: menu, then the chosen screen, until the menu's end of the program.
-[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ProgramState& state,
-                              WorldGames* world = nullptr);
+[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ReplayShelf& replays,
+                              ProgramState& state, WorldGames* world = nullptr);
+[[noreturn]] void runMainLoop(Console& console, FileLayer& files, ProgramState& state);
 
 }  // namespace triovang

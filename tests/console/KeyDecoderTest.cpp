@@ -250,9 +250,10 @@ TEST(KeyDecoder, TypedCharactersBecomeTheirCodePage437Byte) {
     };
     for (const Case& c : {
              Case{"é", {"\x82"}}, Case{"ë", {"\x89"}}, Case{"ç", {"\x87"}}, Case{"£", {"\x9c"}},
-             Case{"ß", {"\xe1"}}, Case{"\u00a0", {"\xff"}}, Case{"€", {}},  // not in code page 437
-             Case{"😀", {}},  // four bytes, not in code page 437
-             Case{"☺", {}},  // only a picture of control code 1, never a key
+             Case{"ß", {"\xe1"}}, Case{"\u00a0", {"\xff"}},
+             // Not in code page 437: keys all the same, without a text.
+             Case{"€", {keys::unknown}}, Case{"😀", {keys::unknown}},  // four bytes
+             Case{"☺", {keys::unknown}},  // only a picture of control code 1, never its key
              Case{"aéb", {"a", "\x82", "b"}}, Case{"\xff", {}},  // never valid in UTF-8
              Case{"\xa9z", {"z"}},                               // stray continuation byte
              Case{"\xc3z", {"z"}},      // lead byte cut off by an ASCII character
@@ -281,26 +282,43 @@ TEST(KeyDecoder, NulIsDroppedAndOtherControlBytesPassAsThemselves) {
     }
 }
 
-TEST(KeyDecoder, AltKeysAndUnknownSequencesAreDroppedWithoutLosingTheNextKey) {
+// A key pressed with Alt or Meta, and a function key no screen has a use for, is one key
+// without a text, which the screens refuse as they refuse any other key; the key after it
+// comes whole.
+TEST(KeyDecoder, AltKeysAndKeysWithoutATextComeAsTheUnknownKey) {
     for (const std::string& bytes : Keys{
-             esc + "x",          // Alt+x
-             esc + "é",          // Alt+é
-             esc + "\r",         // Alt+Enter
-             esc + "\x7f",       // Alt+Backspace
-             esc + "[1;3A",      // Alt+Up, xterm
-             esc + "[1;9B",      // Meta+Down
-             esc + "[3;3~",      // Alt+Del
-             esc + "O3P",        // Alt+F1, old xterm
-             esc + "[23~",       // F11
-             esc + "[24~",       // F12
-             esc + "[G",         // keypad 5, Linux console
-             esc + "OE",         // keypad 5, xterm
-             esc + "[?1;2c",     // a device report
-             esc + "[<0;10;5M",  // a mouse report
-             esc + "[200~",      // start of a paste
-             esc + "[27;5;9~",   // xterm modifyOtherKeys
-             esc + "[97;5u",     // CSI u
-             esc + "[[Z",        // not a Linux function key
+             esc + "x",       // Alt+x
+             esc + "é",       // Alt+é
+             esc + "€",       // Alt+€
+             esc + "\r",      // Alt+Enter
+             esc + "\x7f",    // Alt+Backspace
+             esc + "[1;3A",   // Alt+Up, xterm
+             esc + "[1;9B",   // Meta+Down
+             esc + "[3;3~",   // Alt+Del
+             esc + "O3P",     // Alt+F1, old xterm
+             esc + "[23~",    // F11
+             esc + "[24~",    // F12
+             esc + "[24;2~",  // Shift+F12
+             esc + "[34~",    // F20
+         }) {
+        EXPECT_EQ(decodeAll(bytes + "q"), (Keys{keys::unknown, "q"})) << KeyCase{"", bytes, ""};
+    }
+}
+
+// What a terminal sends that is no key press (reports, pastes' marks, sequences of modes
+// the program never turns on) is dropped whole, and the key after it comes.
+TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWithoutLosingTheNextKey) {
+    for (const std::string& bytes : Keys{
+             esc + "[G",                  // keypad 5, Linux console
+             esc + "OE",                  // keypad 5, xterm
+             esc + "[?1;2c",              // a device report
+             esc + "[<0;10;5M",           // a mouse report
+             esc + "[200~",               // start of a paste
+             esc + "[27;5;9~",            // xterm modifyOtherKeys
+             esc + "[97;5u",              // CSI u
+             esc + "[[Z",                 // not a Linux function key
+             esc + "[I",                  // focus in
+             esc + std::string(1, '\0'),  // Alt and a NUL
          }) {
         EXPECT_EQ(decodeAll(bytes + "q"), Keys{"q"}) << KeyCase{"", bytes, ""};
     }
@@ -391,8 +409,9 @@ TEST(KeyDecoder, TerminalStringsAndLongSequencesAreTakenWholeNeverSplitIntoKeys)
 
 // A key text is one non-NUL character, or NUL and a scan code of the key table.
 bool wellFormed(const std::string& key) {
-    static const std::string scanCodes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
-                                          71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+    // 0: a key without a text.
+    static const std::string scanCodes = {0,  15, 59, 60, 61, 62, 63, 64, 65, 66, 67,
+                                          68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
     if (key.size() == 1) return key[0] != '\0';
     return key.size() == 2 && key[0] == '\0' && scanCodes.find(key[1]) != std::string::npos;
 }

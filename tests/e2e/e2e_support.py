@@ -22,6 +22,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import traceback
 from collections import namedtuple
@@ -193,7 +194,8 @@ class Session:
     program has given the terminal back, and the shell would race it); the exit
     status and terminal settings are then asked of the shell afterwards.
     `environment` sets (a text) or removes (None) variables of the program's
-    environment beyond the terminal type and locale."""
+    environment beyond the terminal type and locale; `arguments` go on the program's
+    command line."""
 
     def __init__(self, program, score_bytes=None, term="xterm-256color", locale="C.UTF-8",
                  in_shell=False, width=WIDTH, height=HEIGHT, environment=None, arguments=()):
@@ -243,6 +245,22 @@ class Session:
                           lambda: self._child_of(shell) is not None, timeout=20)
             self.program_pid = self._child_of(shell)
         return self.program_pid
+
+    def wait_terminal_taken(self, timeout=20.0):
+        """Waits for the program's own sign that it holds the terminal: the pane's modes
+        turned raw (no canonical mode, no echo). Until then the terminal itself would echo
+        what is typed. The program's process must exist first: an interactive shell's line
+        editor turns the same modes off while it reads a command line."""
+        self.pid()
+        tty = self.tmux("display", "-p", "#{pane_tty}").strip()
+        fd = os.open(tty, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            def raw():
+                return not termios.tcgetattr(fd)[3] & (termios.ICANON | termios.ECHO)
+            self.wait_for("the program to turn the terminal's modes raw", raw, timeout)
+        finally:
+            os.close(fd)
+        return time.monotonic()
 
     def _child_of(self, parent):
         for entry in os.listdir("/proc"):

@@ -1,6 +1,6 @@
 """Runs the program in the terminal it is given and records how it ended.
 
-Usage: run_and_record.py <program> <result file> [<argument>...]
+Usage: run_and_record.py <program> <result file> [<argument> ...]
 
 Writes the program's process id to <result file>.pid while it runs, then the
 exit status as the shell reports it (128 + n after signal n) on the first

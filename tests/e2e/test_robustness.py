@@ -76,11 +76,11 @@ def suspend_and_resume(session, what, check):
     session.wait_for(f"the shell to report the stopped job ({what})",
                      lambda: sum("Stopped" in line for line in session.rows()) > reports)
     settings_file = os.path.join(session.workdir, "suspended-stty.txt")
-    session.send("-l", f"stty -a > {settings_file}")
+    # Written beside and renamed, so the file is there only once stty has written it all.
+    session.send("-l", f"stty -a > {settings_file}.part && mv {settings_file}.part {settings_file}")
     session.send("Enter")
-    session.wait_for("stty to run in the shell", lambda: os.path.exists(settings_file)
-                     and os.path.getsize(settings_file) > 0, timeout=10)
-    time.sleep(0.2)
+    session.wait_for("stty to run in the shell", lambda: os.path.exists(settings_file),
+                     timeout=10)
     with open(settings_file) as settings:
         try:
             check_terminal_restored(settings.read())

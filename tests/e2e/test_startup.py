@@ -1,5 +1,6 @@
 """The start of the program: an Esc typed during the start-up pause, at its
-start, 0.2 s in and just before the title screen appears, has no effect (the
+start (the moment the program has turned the terminal's modes raw), 0.2 s in and
+just before the title screen appears, has no effect (the
 title screen stays and Space still leads to the menu); and starts of the
 program on a login without a runtime directory leave in the temporary folder
 no more than the sound library's own runtime directory, and not a new one each
@@ -15,8 +16,11 @@ from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_
 
 # Longer than the key decoder holds a lone Esc before it counts as the Esc key.
 AFTER_TITLE = 0.6
-# "Just before": the title must follow the Esc within this time.
+# "Just before": the title must follow the Esc within this time, and no sooner than the
+# second: the pane shows the title a poll and tmux's own reading after the program wrote
+# it, so an Esc seen to come closer may have reached the program after the title.
 JUST_BEFORE = 0.3
+SURELY_BEFORE = 0.1
 TRIES = 10
 
 
@@ -24,11 +28,10 @@ def title_shown(grid):
     return grid.text(24, 30, 50) == "Druk op de spatiebalk"
 
 
-def esc_during_pause(session, delay):
-    """Types Esc `delay` seconds after the program started; returns how long
-    before the title it came, or None when the title was already there."""
-    session.pid()
-    started = time.monotonic()
+def esc_during_pause(session, delay, started):
+    """Types Esc `delay` seconds after `started`, the moment the program took the
+    terminal; returns how long before the title it came, or None when the title was
+    already there."""
     time.sleep(max(0.0, started + delay - time.monotonic()))
     if title_shown(session.grid()):
         return None
@@ -51,7 +54,7 @@ def title_stays(session, what):
 def esc_at(delay):
     def check(program, data_dir):
         with Session(program, delivered_scores(data_dir)) as session:
-            before = esc_during_pause(session, delay)
+            before = esc_during_pause(session, delay, session.wait_terminal_taken())
             if before is None:
                 raise Failure(f"the title screen was up within {delay} s of the start")
             print(f"  ok: Esc at {delay} s came {before:.2f} s before the title")
@@ -65,19 +68,19 @@ def esc_just_before_title(program, data_dir):
     aim, earliest = 0.4, float("inf")
     for _ in range(TRIES):
         with Session(program, delivered_scores(data_dir)) as session:
-            session.pid()
-            started = time.monotonic()
-            before = esc_during_pause(session, aim)
+            started = session.wait_terminal_taken()
+            before = esc_during_pause(session, aim, started)
             title_at = time.monotonic() - started
             print(f"  try: Esc aimed at {aim:.2f} s, title at {title_at:.2f} s, before {before}")
-            if before is not None and before <= JUST_BEFORE:
+            if before is not None and SURELY_BEFORE <= before <= JUST_BEFORE:
                 print(f"  ok: Esc came {before:.2f} s before the title ({title_at:.2f} s in)")
                 title_stays(session, "Esc just before the title")
                 return
             earliest = min(earliest, title_at)
-            aim = max(0.0, earliest - JUST_BEFORE / 2)
+            aim = max(0.0, earliest - (JUST_BEFORE + SURELY_BEFORE) / 2)
             session.close()
-    raise Failure(f"no Esc of {TRIES} tries came within {JUST_BEFORE} s before the title")
+    raise Failure(f"no Esc of {TRIES} tries came {SURELY_BEFORE} to {JUST_BEFORE} s before "
+                  f"the title")
 
 
 def leaves_one_runtime_directory_at_most(program, data_dir):

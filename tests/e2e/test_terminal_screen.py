@@ -4,8 +4,8 @@ palette in 16 colours with UTF-8, line drawing and bold bright colours on an
 (a notice while the window is too small, the 80 x 25 screen centred in a larger
 one, the whole screen back from the program's copy after each resize)."""
 import sys
-import time
 
+from e2e_screens import wait_checked
 from e2e_support import Failure, Session, delivered_scores, quit_from_menu, run_checks
 
 TITLE_PROMPT = "Druk op de spatiebalk"
@@ -52,8 +52,9 @@ def look_in(term, locale, line_glyph, bright_as_bold):
         with Session(program, delivered_scores(data_dir), term=term, locale=locale) as session:
             session.wait_grid("the title screen or the menu",
                               lambda g: TITLE_PROMPT in g.text(24) or "HOOFDMENU" in g.text(11))
-            time.sleep(0.3)
-            check_title_line(session.grid(), line_glyph, bright_as_bold)
+            # The prompt may show before the rest of the screen has reached the pane.
+            wait_checked(session, lambda g: check_title_line(g, line_glyph, bright_as_bold),
+                         "the title's row 20", timeout=5)
             session.title_to_menu()
             check_menu_look(session, bright_as_bold)
             quit_from_menu(session)

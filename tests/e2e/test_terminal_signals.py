@@ -42,10 +42,11 @@ def suspended_and_resumed(program, data_dir):
         session.wait_for("the program to stop", lambda: process_state(program_pid) == "T")
         session.wait_for("the shell prompt after the stop",
                          lambda: any("shell$" in row for row in session.rows()))
-        session.send("-l", f"stty -a > {settings_file}")
+        # Written beside and renamed, so the file is there only once stty has written it all.
+        session.send("-l", f"stty -a > {settings_file}.part && mv {settings_file}.part "
+                           f"{settings_file}")
         session.send("Enter")
-        session.wait_for("stty to run at the shell prompt", lambda: os.path.exists(settings_file)
-                         and os.path.getsize(settings_file) > 0)
+        session.wait_for("stty to run at the shell prompt", lambda: os.path.exists(settings_file))
         with open(settings_file) as settings:
             check_terminal_restored(settings.read())
         session.send("-l", "fg")

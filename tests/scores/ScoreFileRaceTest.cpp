@@ -197,19 +197,22 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     // The lock is taken while the player types, as another game's long save would.
     Pipe locked;
     pid_t holder = -1;
+    std::chrono::steady_clock::time_point lockTaken;
+    std::optional<std::chrono::steady_clock::time_point> boxShown;
     console.locate(1, 1, false);
     console.watch = [&](const ScreenModel& screen) {
         if (screen.cursorVisible() && holder < 0) {
             holder = lockHolderInChild(dir.scoreFile(), locked.out());
             awaitByte(locked.in());
+            lockTaken = std::chrono::steady_clock::now();
+        }
+        if (!boxShown && holder > 0 && rowText(screen, 16).find("Disk fout") != std::string::npos) {
+            boxShown = std::chrono::steady_clock::now();
         }
     };
     console.typeText("Anna\r");
     console.pushKey("x", 10);
-    const auto start = std::chrono::steady_clock::now();
     updateHighScores(console, files, state);
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_GT(holder, 0);
     ::kill(holder, SIGKILL);
     exitCodeOf(holder);
@@ -217,8 +220,10 @@ TEST(ScoreFileRaceTest, AFileLockedPastTheWaitGivesTheBoxAndKeepsTheOldTable) {
     EXPECT_NE(rowText(console.screen(), 16).find("║         Disk fout         ║"),
               std::string::npos);
     EXPECT_EQ(dir.read(), original);
-    EXPECT_GE(waited, lockWaitMilliseconds / 1000.0);
-    EXPECT_LT(waited, lockWaitMilliseconds / 1000.0 + 3);
+    // The save waits five seconds for the lock, then gives up.
+    ASSERT_TRUE(boxShown) << "the box was never shown";
+    const double waited = std::chrono::duration<double>(*boxShown - lockTaken).count();
+    EXPECT_NEAR(waited, 5.0, 0.5);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"TRIOVANG.HS"});
 }
 

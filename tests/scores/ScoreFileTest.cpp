@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "errors/ErrorTrap.h"
+#include "scores/ScoreEntry.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreFileSupport.h"
 #include "scores/ScoreRecord.h"
@@ -161,6 +162,45 @@ TEST_F(ScoreFileTest, SavingWhatWasLoadedLeavesTheFileUnchanged) {
     saveScores(*files, scores, errors);
     EXPECT_EQ(errors.lastError, 0);
     EXPECT_EQ(dir.read(), original);
+}
+
+// A save merges the game's entry into the table the file holds at that moment, all six
+// records of 19 bytes, 114 in all: here another game has saved since this one loaded, with a
+// negative score in place 6, whose last byte (0xFF) is the file's last.
+TEST_F(ScoreFileTest, AnEntryIsMergedIntoTheWholeTableTheFileHoldsWhenItIsSaved) {
+    const std::vector<test::NamedScore> savedMeanwhile = {{"P", 40}, {"Q", 30}, {"R", 30},
+                                                          {"S", 20}, {"T", 10}, {"Zes", -6}};
+    struct Case {
+        const char* what;
+        test::NamedScore entry;
+        std::vector<test::NamedScore> saved;
+    };
+    for (const Case& c : {
+             Case{"an entry that beats place 6",
+                  {"Anna", 5},
+                  {{"P", 40}, {"Q", 30}, {"R", 30}, {"S", 20}, {"T", 10}, {"Anna", 5}}},
+             Case{"an entry below place 6", {"Bert", -7}, savedMeanwhile},
+         }) {
+        SCOPED_TRACE(c.what);
+        dir.write(fileBytes(sampleTable));
+        loadScores(*files, scores, errors);
+        dir.write(fileBytes(savedMeanwhile));
+        const ScorePlace entry{padded(c.entry.name), c.entry.score};
+        saveUpdatedScores(
+            *files, scores,
+            [&](ScoreTable& table) {
+                if (table.place(scorePlaces).score >= entry.score) return;
+                table.place(scorePlaces) = entry;
+                sortScoreTable(table);
+            },
+            errors);
+        EXPECT_EQ(errors.lastError, 0);
+        ASSERT_EQ(fileBytes(c.saved).size(), 114u);
+        EXPECT_EQ(dir.read(), fileBytes(c.saved));
+        std::vector<test::NamedScore> shown;
+        for (const test::NamedScore& p : c.saved) shown.push_back({padded(p.name), p.score});
+        expectTable(scores.table, shown);
+    }
 }
 
 TEST_F(ScoreFileTest, ASaveKeepsTheBytesBehindRecordSixAndFillsUpAShortFile) {

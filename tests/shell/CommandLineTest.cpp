@@ -13,6 +13,7 @@ TEST(CommandLine, EachLineGetsItsAction) {
         std::vector<std::string> arguments;
         CommandAction action;
         std::string refusal;
+        std::string file = {};
     };
     for (const Case& c : {
              Case{{}, CommandAction::play, ""},
@@ -27,6 +28,16 @@ TEST(CommandLine, EachLineGetsItsAction) {
              Case{{"--help", "-x"}, CommandAction::refused, "onbekende optie '-x'"},
              Case{{"scores"}, CommandAction::refused, "onverwacht argument 'scores'"},
              Case{{""}, CommandAction::refused, "onverwacht argument ''"},
+             Case{{"--replay", "a.trv"}, CommandAction::replay, "", "a.trv"},
+             Case{{"--verify", "replays/b c.trv"}, CommandAction::verify, "", "replays/b c.trv"},
+             Case{{"--verify", "-"}, CommandAction::verify, "", "-"},
+             Case{{"--verify", "a.trv", "--help"}, CommandAction::help, ""},
+             Case{{"--replay"}, CommandAction::refused, "--replay heeft een bestand nodig"},
+             Case{{"--verify", ""}, CommandAction::refused, "--verify heeft een bestand nodig"},
+             Case{{"--replay", "a", "--verify", "b"},
+                  CommandAction::refused,
+                  "--replay en --verify gaan niet samen"},
+             Case{{"--verify", "a", "b"}, CommandAction::refused, "onverwacht argument 'b'"},
              Case{{"--world", "http://127.0.0.1:8080/", "--name", "Anna"}, CommandAction::play, ""},
              Case{{"--name", "Anna", "--world", "http://h/"}, CommandAction::play, ""},
              Case{{"--world", "http://h/"},
@@ -38,12 +49,18 @@ TEST(CommandLine, EachLineGetsItsAction) {
              Case{{"--world"}, CommandAction::refused, "'--world' zonder waarde"},
              Case{
                  {"--world", "", "--name", "A"}, CommandAction::refused, "'--world' zonder waarde"},
+             Case{{"--world", "http://h/", "--name", "A", "--verify", "a.trv"},
+                  CommandAction::refused,
+                  "'--world' hoort niet bij --replay of --verify"},
          }) {
         std::string line;
         for (const std::string& argument : c.arguments) line += "[" + argument + "]";
         CommandLine read = readCommandLine(c.arguments);
         EXPECT_EQ(read.action, c.action) << line;
         EXPECT_EQ(read.refusal, c.refusal) << line;
+        if (c.action != CommandAction::refused) {
+            EXPECT_EQ(read.file, c.file) << line;
+        }
     }
     CommandLine world = readCommandLine({"--world", "http://h:1/", "--name", "Zoë"});
     EXPECT_EQ(world.worldUrl, "http://h:1/");
@@ -55,9 +72,11 @@ TEST(CommandLine, EachLineGetsItsAction) {
 TEST(CommandLine, HelpNamesTheKeysTheScoreFileAndTheExitStatuses) {
     std::string usage = usageText();
     for (const char* part :
-         {"Gebruik: triovang [--help | --version]", "pijltjestoetsen", "links, rechts",
-          "TRIOVANG.HS", "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ",
-          "  1  ", "  2  ", "128 + n", "--world URL --name NAAM"}) {
+         {"Gebruik: triovang [--help | --version | --replay BESTAND | --verify BESTAND]",
+          "--replay BESTAND", "--verify BESTAND", "replays/", "--world URL --name NAAM",
+          "pijltjestoetsen", "links, rechts", "TRIOVANG.HS",
+          "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ", "  1  ",
+          "  2  ", "128 + n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     for (char c : usage) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int(c);

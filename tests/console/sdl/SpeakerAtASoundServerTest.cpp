@@ -31,9 +31,10 @@ using namespace std::chrono_literals;
 const std::vector<Tone> captureTune{{500, 2}, {800, 2}, {500, 2}, {800, 2}, {500, 2}};
 const Tone refusalBeep{200, 1};
 
-// A dropout of the server lasts one of its periods (PipeWire's are 256 samples at least);
-// the gaps between the test's tones are far longer.
-constexpr std::size_t maxDropout = test::sinkRate / 100;
+// A dropout of the server lasts a few of its periods (PipeWire's are 256 samples at least;
+// on a loaded machine it was seen to lose 256 and 512 samples at once, the speaker's own
+// buffer of 300 ms full); the gaps between the test's tones are far longer.
+constexpr std::size_t maxDropout = 1024;
 
 std::vector<test::Stretch> heardStretches(std::span<const std::int16_t> samples) {
     return test::joinedAcrossDropouts(samples, maxDropout);

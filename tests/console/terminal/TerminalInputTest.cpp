@@ -50,13 +50,16 @@ TEST_F(TerminalInputTest, KeysComeOutDecodedAndInOrder) {
     EXPECT_FALSE(input_->hasKey());
 }
 
-TEST_F(TerminalInputTest, QueueKeepsTheFirstKeysAndDropsWhatDoesNotFit) {
+// The queue holds 15 keys, as the README promises players: a key held down leaves no more
+// than that behind.
+TEST_F(TerminalInputTest, QueueKeepsTheFirstFifteenKeysAndDropsWhatDoesNotFit) {
+    constexpr std::size_t fifteen = 15;
     std::string typed;
     for (int i = 0; i < 100; ++i) typed += static_cast<char>('A' + i % 26);
     type(typed);
     input_->readAvailable(steadySeconds());
     auto keys = takeAll();
-    ASSERT_EQ(keys.size(), TerminalInput::keyQueueCapacity);
+    ASSERT_EQ(keys.size(), fifteen);
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], typed.substr(i, 1)) << i;
 }
 
