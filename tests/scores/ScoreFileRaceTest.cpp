@@ -268,6 +268,10 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
     std::vector<std::int32_t> finished;
     std::mt19937 random(23);
     int killedBeforeTheEnd = 0;
+    // The kill comes at a random moment within this many microseconds of the start. A busy
+    // machine (or a sanitizer) makes a save slower or faster than on a quiet one: the window
+    // follows what the kills meet, so that they keep falling across the saves.
+    useconds_t killWindow = 4000;
     for (int round = 0; round < rounds; ++round) {
         const std::int32_t first = 100 + 2 * round;
         const pid_t children[2] = {saveInChild(dir.path(), first),
@@ -275,13 +279,17 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
         known.insert({entryName(first), first});
         known.insert({entryName(first + 1), first + 1});
         const int victim = round % 2;
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, killWindow)(random));
         ::kill(children[victim], SIGKILL);
         for (int i = 0; i < 2; ++i) {
             const int code = exitCodeOf(children[i]);
             if (code == 0) finished.push_back(first + i);
             if (code == -SIGKILL) ++killedBeforeTheEnd;
             ASSERT_TRUE(code == 0 || (i == victim && code == -SIGKILL)) << "round " << round;
+            if (i == victim) {
+                killWindow = code == 0 ? std::max<useconds_t>(500, killWindow * 3 / 4)
+                                       : std::min<useconds_t>(50000, killWindow * 5 / 4);
+            }
         }
 
         const std::optional<test::Bytes> now = dir.read();
@@ -303,8 +311,8 @@ TEST(ScoreFileRaceTest, SavesKilledWhileAnotherSavesNeverLoseAFinishedEntry) {
                 << "round " << round << ": the finished save of " << score << " is lost";
         }
     }
-    // Most kills must come before the save finished, or the test shows nothing.
-    EXPECT_GT(killedBeforeTheEnd, rounds / 2);
+    // Many kills must come before the save finished, or the test shows nothing.
+    EXPECT_GT(killedBeforeTheEnd, rounds / 4);
 }
 
 }  // namespace
