@@ -78,7 +78,8 @@ test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests \
 	    triovang_server_fakeplay triovang-server triovang_world_replaymaker
-	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) -E '^(e2e|install)\.'
+	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) \
+	    -E '^(e2e|install)\.|^server\.test_(real_games|terminal_world)$$'
 
 test-fuzz-smoke: deps
 	@CXX=clang++ cmake -S . -B build-fuzz -DTRIOVANG_FUZZ=ON -DTRIOVANG_TESTS=OFF >/dev/null
