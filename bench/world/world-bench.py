@@ -4,7 +4,8 @@ code) on SQLite and on PostgreSQL, driven by wrk on loopback. For each database:
 submissions a second and their p50/p99 latency at 1, 8 and 64 concurrent clients (each body a
 real game from its own ticket's seed, made on the tests' machine beforehand), then the top-100
 read's latency with 10^6 stored scores, and the server's memory over the run.
-  world-bench.py SERVER REPLAYMAKER [SECONDS]"""
+  world-bench.py SERVER REPLAYMAKER [SECONDS]
+  world-bench.py SERVER REPLAYMAKER SECONDS --memory [MINUTES]   the memory over a long run"""
 import concurrent.futures
 import json
 import os
@@ -157,7 +158,44 @@ def bench(kind, server, seed_target, folder):
     return rows
 
 
+def memory_run(minutes):
+    """The server's memory over a long run on PostgreSQL: 8 clients sending real games that it
+    plays to their end (and refuses, their claimed score being off), and top-100 reads."""
+    seconds = int(minutes * 60)
+    with Scratch() as scratch, Postgres(scratch.path, prefix=others()) as postgres:
+        folder = os.path.join(scratch.path, "server")
+        os.makedirs(folder)
+        with Server(SERVER, folder, database=postgres.url(),
+                    args=["--submissions-per-minute", "0"], prefix=pinned()) as server:
+            path, _ = make_bodies(server, folder, 200)
+            lines = []
+            for line in open(path):
+                body = json.loads(line)
+                body["score"] += 2
+                lines.append(json.dumps(body))
+            open(path, "w").write("\n".join(lines) + "\n")
+            watch = MemoryWatch(server.process.pid)
+            watch.start()
+            threads = 8
+            done = subprocess.run([*others(), "wrk", "-t", str(threads), "-c", "8", "-d", f"{seconds}s",
+                                   "--timeout", "10s", "-s", os.path.join(HERE, "cycle.lua"),
+                                   f"http://127.0.0.1:{server.port}"],
+                                  capture_output=True, text=True,
+                                  env={**os.environ, "BODIES": path, "THREADS": str(threads)})
+            watch.stopping.set()
+            watch.join()
+            result = re.search(r"^RESULT (.*)$", done.stdout, re.M)
+            print(f"| PostgreSQL | {minutes} min, 8 clients | {result.group(1) if result else done.stdout} |")
+            samples = watch.samples
+            marks = [samples[int(i * (len(samples) - 1) / 5)] // 1024 for i in range(6)]
+            print(f"| PostgreSQL | RSS at each fifth of the run | {', '.join(f'{m} MB' for m in marks)} "
+                  f"(peak {max(samples) // 1024} MB) |")
+
+
 def main():
+    if len(sys.argv) > 4 and sys.argv[4] == "--memory":
+        memory_run(float(sys.argv[5]) if len(sys.argv) > 5 else 5)
+        return
     print(f"world table benchmark: the server on cores {SERVER_CORES if pinned() else 'all'} of "
           f"{os.cpu_count()}, wrk and PostgreSQL on the others, loopback, {SECONDS} s a row")
     print("| database | what | clients | rate | p50 | p99 | notes |")
