@@ -6,8 +6,10 @@ FUZZ_SECONDS ?= 60
 WEB_BUILD ?= build-web
 # The address make web-run listens on: HOST=0.0.0.0 for every network of the machine.
 HOST ?= 127.0.0.1
+WORLD_DIR ?= run-world
+WORLD_LISTEN ?= 127.0.0.1:8080
 
-.PHONY: deps deps-run deps-web configure build run test test-unit test-repeat test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run
+.PHONY: deps deps-run deps-web configure build run test test-unit test-repeat test-asan test-fuzz-smoke test-web fuzz bench package clean web web-run world
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -50,6 +52,15 @@ web-run:
 	@$(MAKE) --no-print-directory web > $(WEB_BUILD)/web-run.log 2>&1 || { cat $(WEB_BUILD)/web-run.log; exit 1; }
 	@node scripts/serve-web.mjs $(WEB_BUILD)/site 0 $(HOST)
 
+# The web game with its world table: the page and triovang-server on SQLite in $(WORLD_DIR),
+# which keeps the table and the key from one run to the next. The server prints its address.
+world: web
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=OFF -DTRIOVANG_WERROR=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang-server
+	@mkdir -p $(WORLD_DIR)
+	@cd $(WORLD_DIR) && $(abspath $(BUILD))/triovang-server --listen $(WORLD_LISTEN) \
+	    --site $(abspath $(WEB_BUILD))/site
+
 # The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
 test-web: deps web
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
@@ -72,8 +83,10 @@ test-repeat: build $(if $(WEB),web)
 
 test-asan: deps
 	@cmake -S . -B build-asan -DTRIOVANG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests triovang_pulse_tests
-	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) -E '^(e2e|install)\.'
+	@cmake --build build-asan -j $(JOBS) --target triovang_tests triovang_sdl_tests triovang_pulse_tests \
+	    triovang_server_fakeplay triovang-server triovang_world_replaymaker
+	@cd build-asan && LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp) ctest --output-on-failure -j $(JOBS) \
+	    -E '^(e2e|install)\.|^server\.test_(real_games|terminal_world)$$'
 
 test-fuzz-smoke: deps
 	@CXX=clang++ cmake -S . -B build-fuzz -DTRIOVANG_FUZZ=ON -DTRIOVANG_TESTS=OFF >/dev/null
@@ -93,6 +106,8 @@ bench: build web
 	@$(BUILD)/triovang_replay_bench $(abspath $(BUILD))/triovang
 	@$(BUILD)/triovang_bench $(abspath $(BUILD))/triovang $(abspath data)
 	@node bench/web/web-bench.mjs $(WEB_BUILD)/site
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang-server triovang_world_replaymaker
+	@python3 bench/world/world-bench.py $(BUILD)/triovang-server $(BUILD)/triovang_world_replaymaker
 
 # A packager's build: Release for /usr, hardened, stripped (see scripts/build-package.sh).
 package:

@@ -10,12 +10,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_packages=(cmake make g++ pkg-config libncurses-dev libsdl2-dev libpulse-dev)
+# The world table's server (triovang-server) is built with the game.
+run_packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 package_packages=(dpkg-dev file)
 # The speaker's tests play through private sound servers and record their sinks; PipeWire's
 # session manager needs a session bus of its own.
 test_packages=(googletest libgtest-dev tmux python3 clang libclang-rt-dev locales lintian
                util-linux bastet chromium pulseaudio pulseaudio-utils pipewire pipewire-pulse
-               wireplumber dbus-daemon firefox-esr)
+               wireplumber dbus-daemon firefox-esr postgresql wrk)
 web_packages=(emscripten nodejs)
 # A node from another package source brings its own npm, which Debian's npm would replace.
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

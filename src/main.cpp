@@ -3,6 +3,7 @@
 // a replay on the terminal (--replay) or with no screen (--verify).
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
+#include "world/PlayerName.h"
+#include "world/client/WorldClient.h"
 
 namespace {
 
@@ -86,6 +89,22 @@ int watch(const std::string& file) {
     return 0;
 }
 
+// The world table's client, when the command line asks for one; nothing when its name is not
+// one the table takes (said on standard error).
+std::unique_ptr<triovang::WorldClient> openWorld(const triovang::CommandLine& line, bool& refused) {
+    refused = false;
+    if (line.worldUrl.empty()) return nullptr;
+    triovang::PlayerName name = triovang::checkPlayerName(line.worldName);
+    if (!name.refusal.empty()) {
+        std::cerr << "triovang: de naam '" << line.worldName
+                  << "' kan niet: hoogstens 15 tekens, geen stuurtekens, niet leeg\n"
+                  << "Meer uitleg: triovang --help\n";
+        refused = true;
+        return nullptr;
+    }
+    return std::make_unique<triovang::WorldClient>(line.worldUrl, name.text);
+}
+
 }  // namespace
 
 // The console lives inside the try block, so the terminal is given back before
@@ -93,19 +112,28 @@ int watch(const std::string& file) {
 int main(int argc, char** argv) {
     triovang::CommandLine line =
         triovang::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::optional<int> status = answerCommandLine(line)) return *status;
+    if (std::optional<int> answered = answerCommandLine(line)) return *answered;
+    std::unique_ptr<triovang::WorldClient> world;
+    int status = 0;
     try {
         if (line.action == triovang::CommandAction::verify) return verify(line.file);
         if (line.action == triovang::CommandAction::replay) return watch(line.file);
+        bool refused = false;
+        world = openWorld(line, refused);
+        if (refused) return triovang::exitRefused;
         triovang::ProgramState state;
         triovang::PosixScoreStore store;
         triovang::ReplayFolder replays;
         triovang::TerminalConsole console(triovang::openSpeaker());
-        triovang::runProgram(console, store, replays, state);
+        triovang::runProgram(console, store, replays, state, world.get());
     } catch (const triovang::ProgramEnded&) {
-        return 0;
+        status = 0;
     } catch (const std::exception& failure) {
         std::cerr << "triovang: " << failure.what() << '\n';
-        return 1;
+        status = 1;
     }
+    // After the terminal is given back: a line per game sent to the world table.
+    if (world)
+        for (const std::string& result : world->finish()) std::cout << result << '\n';
+    return status;
 }

@@ -18,6 +18,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool help = false;
     bool version = false;
+    bool world = false, name = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -33,14 +34,22 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
             }
             line.action = argument == "--replay" ? CommandAction::replay : CommandAction::verify;
             line.file = arguments[++i];
+        } else if (argument == "--world" || argument == "--name") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+                return refuse("'" + argument + "' zonder waarde");
+            (argument == "--world" ? line.worldUrl : line.worldName) = arguments[++i];
+            (argument == "--world" ? world : name) = true;
         } else if (!argument.empty() && argument[0] == '-') {
             return refuse("onbekende optie '" + argument + "'");
         } else {
             return refuse("onverwacht argument '" + argument + "'");
         }
     }
-    if (help) return CommandLine{CommandAction::help, {}, {}};
-    if (version) return CommandLine{CommandAction::version, {}, {}};
+    if (world != name) return refuse("'--world' en '--name' horen bij elkaar");
+    if (world && line.action != CommandAction::play)
+        return refuse("'--world' hoort niet bij --replay of --verify");
+    if (help) return CommandLine{CommandAction::help, {}, {}, {}, {}};
+    if (version) return CommandLine{CommandAction::version, {}, {}, {}, {}};
     return line;
 }
 
@@ -69,6 +78,10 @@ std::string usageText() {
            "  -V, --version      de versie\n"
            "  --replay BESTAND   speel een bewaard spel af op zijn eigen snelheid (Esc stopt)\n"
            "  --verify BESTAND   speel een bewaard spel zonder scherm na en geef de score\n"
+           "  --world URL --name NAAM\n"
+           "                     elk uitgespeeld spel ook naar de wereldranglijst op URL,\n"
+           "                     onder NAAM (hoogstens 15 tekens); bij het einde een regel\n"
+           "                     per spel met de plaats of waarom het niet is opgenomen\n"
            "\n"
            "Elk gespeeld spel wordt bewaard in de map replays/ naast TRIOVANG.HS, als\n"
            "JJJJMMDD-UUMMSS-score.trv: de laatste 50 en elk spel met een score in de tabel.\n"
@@ -78,7 +91,7 @@ std::string usageText() {
            "                     of na een afgespeeld of nagespeeld spel\n"
            "  1                  geen terminal, een terminal waarin het spel niet kan draaien,\n"
            "                     of een replay die beschadigd is of niet van dit spel\n"
-           "  2                  een onbekende optie of een argument\n"
+           "  2                  een onbekende optie, een argument, of een naam die niet past\n"
            "  128 + n            afgebroken door signaal n (130 na Ctrl+C)\n";
 }
 

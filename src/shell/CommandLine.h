@@ -1,6 +1,7 @@
 // The command line of the program: --help (-h) and --version (-V), for players
 // who ask before they play; --replay FILE to watch a kept game, --verify FILE to
-// check one; no arguments start the game. Anything else is refused, so a typing
+// check one; no arguments start the game, --world URL --name NAME starts it with its
+// games sent to a world table. Anything else is refused, so a typing
 // error is not mistaken for a game that ignores it.
 #pragma once
 
@@ -17,6 +18,9 @@ struct CommandLine {
     std::string refusal;
     // The replay file of --replay and --verify.
     std::string file;
+    // --world URL --name NAME: each game is sent to the world table at URL under NAME.
+    std::string worldUrl;
+    std::string worldName;
 };
 
 // The exit statuses that --help lists.

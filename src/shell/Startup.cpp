@@ -7,6 +7,7 @@
 #include "errorbox/DiskErrorBox.h"
 #include "game/PlayGame.h"
 #include "game/ReplayShelf.h"
+#include "game/WorldGames.h"
 #include "scores/ScoreStore.h"
 #include "scorescreens/ScoreTableScreen.h"
 #include "screens/Instructions.h"
@@ -29,6 +30,20 @@ void showHighScores(Console& console, ScoreStore& store, ProgramState& state) {
     }
 }
 
+// A game played for a world table is kept in the replays folder too.
+class BothShelves : public ReplayShelf {
+  public:
+    BothShelves(ReplayShelf& first, ReplayShelf& second) : first_(first), second_(second) {}
+    void keep(ReplayFile replay, const ScoreTable& table) override {
+        first_.keep(replay, table);
+        second_.keep(std::move(replay), table);
+    }
+
+  private:
+    ReplayShelf& first_;
+    ReplayShelf& second_;
+};
+
 }  // namespace
 
 void startupPause(Console& console, ProgramState& state) {
@@ -44,14 +59,15 @@ void startupPause(Console& console, ProgramState& state) {
     } while (!(std::fabs(t1 - t0) > startupPassSeconds));
 }
 
-void runProgram(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
+void runProgram(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state,
+                WorldGames* world) {
     installErrorTrap(state.errors, console);
     console.consoleInit();
     startupPause(console, state);
     console.seedRandom(console.timerSeconds());
     state.playerCount = 1;
     showTitleScreen(console);
-    runMainLoop(console, store, replays, state);
+    runMainLoop(console, store, replays, state, world);
 }
 
 void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
@@ -59,7 +75,8 @@ void runProgram(Console& console, ScoreStore& store, ProgramState& state) {
     runProgram(console, store, replays, state);
 }
 
-void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
+void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state,
+                   WorldGames* world) {
     switch (state.menuChoice) {
         case MenuChoice::endProgram:
             endWithClearedScreen(console);
@@ -70,7 +87,15 @@ void runMenuChoice(Console& console, ScoreStore& store, ReplayShelf& replays, Pr
             showHighScores(console, store, state);
             break;
         case MenuChoice::playGame:
-            playGame(console, store, state, replays);
+            if (world) {
+                BothShelves both(replays, *world);
+                if (auto seed = world->startGame())
+                    playGameFrom(console, store, state, both, *seed);
+                else
+                    playGame(console, store, state, both);
+            } else {
+                playGame(console, store, state, replays);
+            }
             break;
     }
 }
@@ -80,10 +105,11 @@ void runMenuChoice(Console& console, ScoreStore& store, ProgramState& state) {
     runMenuChoice(console, store, replays, state);
 }
 
-void runMainLoop(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state) {
+void runMainLoop(Console& console, ScoreStore& store, ReplayShelf& replays, ProgramState& state,
+                 WorldGames* world) {
     while (true) {
         state.menuChoice = showMainMenu(console);
-        runMenuChoice(console, store, replays, state);
+        runMenuChoice(console, store, replays, state, world);
     }
 }
 

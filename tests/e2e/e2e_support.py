@@ -229,7 +229,7 @@ class Session:
         if in_shell:
             self.wait_for("the shell prompt", lambda: "shell$" in "".join(self.rows()),
                           timeout=20)
-            self.send("-l", shlex.quote(self.program))
+            self.send("-l", shlex.join([self.program, *arguments]))
             self.send("Enter")
 
     def pid(self):

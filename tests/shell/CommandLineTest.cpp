@@ -38,6 +38,20 @@ TEST(CommandLine, EachLineGetsItsAction) {
                   CommandAction::refused,
                   "--replay en --verify gaan niet samen"},
              Case{{"--verify", "a", "b"}, CommandAction::refused, "onverwacht argument 'b'"},
+             Case{{"--world", "http://127.0.0.1:8080/", "--name", "Anna"}, CommandAction::play, ""},
+             Case{{"--name", "Anna", "--world", "http://h/"}, CommandAction::play, ""},
+             Case{{"--world", "http://h/"},
+                  CommandAction::refused,
+                  "'--world' en '--name' horen bij elkaar"},
+             Case{{"--name", "Anna"},
+                  CommandAction::refused,
+                  "'--world' en '--name' horen bij elkaar"},
+             Case{{"--world"}, CommandAction::refused, "'--world' zonder waarde"},
+             Case{
+                 {"--world", "", "--name", "A"}, CommandAction::refused, "'--world' zonder waarde"},
+             Case{{"--world", "http://h/", "--name", "A", "--verify", "a.trv"},
+                  CommandAction::refused,
+                  "'--world' hoort niet bij --replay of --verify"},
          }) {
         std::string line;
         for (const std::string& argument : c.arguments) line += "[" + argument + "]";
@@ -48,6 +62,9 @@ TEST(CommandLine, EachLineGetsItsAction) {
             EXPECT_EQ(read.file, c.file) << line;
         }
     }
+    CommandLine world = readCommandLine({"--world", "http://h:1/", "--name", "Zoë"});
+    EXPECT_EQ(world.worldUrl, "http://h:1/");
+    EXPECT_EQ(world.worldName, "Zoë");
 }
 
 // The help names what a player asks it for: the keys, the score file and its places,
@@ -56,9 +73,10 @@ TEST(CommandLine, HelpNamesTheKeysTheScoreFileAndTheExitStatuses) {
     std::string usage = usageText();
     for (const char* part :
          {"Gebruik: triovang [--help | --version | --replay BESTAND | --verify BESTAND]",
-          "--replay BESTAND", "--verify BESTAND", "replays/", "pijltjestoetsen", "links, rechts",
-          "TRIOVANG.HS", "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ",
-          "  1  ", "  2  ", "128 + n"}) {
+          "--replay BESTAND", "--verify BESTAND", "replays/", "--world URL --name NAAM",
+          "pijltjestoetsen", "links, rechts", "TRIOVANG.HS",
+          "${XDG_DATA_HOME:-$HOME/.local/share}/triovang/", "Afsluitstatus", "  0  ", "  1  ",
+          "  2  ", "128 + n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     for (char c : usage) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int(c);
