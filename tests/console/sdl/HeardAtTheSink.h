@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <sstream>
@@ -55,11 +56,20 @@ inline void expectHeard(std::span<const std::int16_t> samples,
         ASSERT_EQ(tones.size(), stretches[s].size()) << "stretch " << s << described(samples);
         for (std::size_t t = 0; t < tones.size(); ++t) {
             const Tone& want = stretches[s][t];
-            double ticks = tones[t].length / (sinkRate * secondsPerTick);
+            const double perTick = sinkRate * secondsPerTick;
+            const double ticks = tones[t].length / perTick;
+            const double soundTicks =
+                static_cast<double>(tones[t].length - tones[t].silent) / perTick;
+            const auto whole = [&](double heard) {
+                return std::abs(heard - want.ticks) <= want.ticks / 10.0;
+            };
             EXPECT_NEAR(tones[t].frequency, want.frequency, want.frequency / 50)
                 << "stretch " << s << ", tone " << t;
-            EXPECT_NEAR(ticks, want.ticks, want.ticks / 10)
-                << "stretch " << s << ", tone " << t << described(samples);
+            // A server that ran dry inside a tone either dropped what it missed (the tone
+            // keeps its length) or played it late (its sound, less the silence, is whole).
+            EXPECT_TRUE(whole(ticks) || whole(soundTicks))
+                << "stretch " << s << ", tone " << t << ": " << ticks << " ticks, " << soundTicks
+                << " of them sound, want " << want.ticks << described(samples);
         }
     }
 }
