@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "console/Clock.h"
 #include "console/Keys.h"
@@ -46,8 +47,12 @@ void Console::await(const Awaiting& what) {
     machine_.awaitingChanged(awaiting_);
 }
 
+// Keys typed before the game still wait in the queue; a replay's machine can give them
+// only at its key checks, so the record has them arrive at the game's first ones.
 void Console::startRecording() {
     recorder_.emplace(random_.state(), machine_.clockSeconds());
+    heldBack_ = std::move(keys_);
+    keys_.clear();
 }
 
 std::optional<MachineLog> Console::finishRecording() {
@@ -55,19 +60,28 @@ std::optional<MachineLog> Console::finishRecording() {
     std::optional<MachineLog> log;
     if (recorder_->faithful()) log = recorder_->finish();
     recorder_.reset();
+    keys_.insert(keys_.begin(), std::make_move_iterator(heldBack_.begin()),
+                 std::make_move_iterator(heldBack_.end()));
+    heldBack_.clear();
     return log;
 }
 
 // The recorder notes the clock of a key's arrival: a replay's sleep ends there.
 bool Console::checkKey() {
-    bool ready = machine_.keyReady();
+    bool ready = !heldBack_.empty() || machine_.keyReady();
     if (recorder_) recorder_->keyChecked(ready, ready ? machine_.clockSeconds() : 0);
     return ready;
 }
 
 void Console::takeReadyKeys() {
     while (checkKey()) {
-        std::string key = machine_.takeKey();
+        std::string key;
+        if (heldBack_.empty()) {
+            key = machine_.takeKey();
+        } else {
+            key = std::move(heldBack_.front());
+            heldBack_.pop_front();
+        }
         if (recorder_) recorder_->keyTaken(key);
         if (keys_.size() < keys::queueCapacity) keys_.push_back(std::move(key));
     }
@@ -109,6 +123,7 @@ void Console::flushKeys() {
     if (recorder_) recorder_->keysDropped(dropped);
     if (dropped) {
         keys_.clear();
+        heldBack_.clear();
         return;
     }
     while (!pollKey().empty()) {

@@ -115,6 +115,8 @@ class Console {
     std::function<void(int)> argumentError_;
     // The keys typed and not taken yet, at most keys::queueCapacity of them on every machine.
     std::deque<std::string> keys_;
+    // While a game is recorded: the keys that were queued when it started, not taken yet.
+    std::deque<std::string> heldBack_;
 };
 
 // A console with a machine of its own. The machine is a base, so it is built before the

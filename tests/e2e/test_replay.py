@@ -12,7 +12,8 @@ import tempfile
 import time
 
 from e2e_screens import check_game_screen, check_menu, wait_checked
-from e2e_support import Failure, Session, check_left_clean, quit_from_menu, run_checks, score_file
+from e2e_support import (UNKNOWN, Failure, Session, check_left_clean, quit_from_menu, run_checks,
+                         score_file)
 
 # Place 6 holds a negative score, so that the game enters the table.
 FIXTURE = score_file([("Eerste", 5000), ("Tweede", 400), ("Derde", 300), ("Vierde", 200),
@@ -32,12 +33,20 @@ def playfield(grid):
             for row in range(3, 23)]
 
 
+def same_cell(p, q):
+    """A blank whose background tmux does not know (a cleared end of a row) matches
+    any blank: the game and its replay may clear a row in other ways."""
+    if p == q:
+        return True
+    return p[0] == q[0] == " " and UNKNOWN in (p[2], q[2])
+
+
 def first_difference(a, b):
     for row, (x, y) in enumerate(zip(a, b), 3):
         for column, (p, q) in enumerate(zip(x, y), 1):
-            if p != q:
+            if not same_cell(p, q):
                 return f"row {row}, column {column}: the game showed {p}, the replay {q}"
-    return "none"
+    return None
 
 
 def shown_score(grid):
@@ -113,9 +122,9 @@ def replay_round_trip(program, data_dir):
         with Session(program, FIXTURE, arguments=["--replay", path]) as session:
             replayed = session.wait_grid("the replay's \"Druk op een toets\"", prompt_shows,
                                          timeout=300)
-            if playfield(replayed) != playfield(grid):
-                raise Failure("the replay ends on another screen than the game: "
-                              f"{first_difference(playfield(grid), playfield(replayed))}\n"
+            difference = first_difference(playfield(grid), playfield(replayed))
+            if difference:
+                raise Failure(f"the replay ends on another screen than the game: {difference}\n"
                               f"{replayed.dump()}")
             print("  ok: --replay comes to the game's last screen under \"Druk op een toets\"")
             check_left_clean(session, "the replay's end", 0)

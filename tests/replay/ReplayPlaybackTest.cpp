@@ -2,7 +2,8 @@
 // the same game: every screen the program drew, at the same tick, the same Board
 // and score, for keys at random times (in the tick of a star's placement, during a
 // capture's pause, during the game over's phases, bursts of more than a queue's
-// worth) and for every way the virtual machine's polls pass the time.
+// worth, keys already in the queue when the game starts) and for every way the virtual
+// machine's polls pass the time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,6 +61,8 @@ struct Scenario {
     double startSeconds;
     VirtualMachine::IdlePolls polls;
     bool endWithEsc;
+    // Keys typed right after the menu's choice, in the Console's queue when the game starts.
+    int queuedAtStart = 0;
 };
 
 const std::vector<std::string> gameKeys = {
@@ -107,6 +110,11 @@ Recorded recordGame(const Scenario& scenario) {
     console.seedRandom(scenario.seed);
     game.lastSpawnTime = console.timerSeconds() - 0.2f;
     game.lastCaptureTime = 0;
+    for (int i = 0; i < scenario.queuedAtStart; ++i)
+        console.pushKeyAt(gameKeys[i % 4], console.now());
+    if (scenario.queuedAtStart > 0) {
+        EXPECT_TRUE(console.keyWaiting());
+    }
     scriptKeys(console, scenario);
     console.watch = [&](const ScreenModel& screen) {
         out.frames.push_back(frameOf(console, screen));
@@ -241,7 +249,8 @@ std::vector<Scenario> scenarios() {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         // A few games run through midnight.
         double start = seed % 4 == 0 ? 86400 - 8.0 : 12 * 3600.0 + seed;
-        out.push_back(Scenario{seed, start, polls[seed % 3], seed % 2 == 1});
+        out.push_back(Scenario{seed, start, polls[seed % 3], seed % 2 == 1,
+                               seed % 3 == 0 ? static_cast<int>(seed % 4) + 1 : 0});
     }
     return out;
 }

@@ -118,6 +118,8 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
                   'the buttons stand beside the screen, not over it');
 
         await page.getByRole('button', { name: 'Mijn spellen' }).click();
+        // The list is made once the storage has answered.
+        await page.locator('#replay-list li').first().waitFor();
         const listed = await page.locator('#replay-list li').allTextContents();
         assert.equal(listed.length, 1);
         assert.match(listed[0], new RegExp(`score ${score}`));

@@ -227,7 +227,8 @@ export function pageUnderTest(startHidden, hideWhenStorageOpens) {
     if (hideWhenStorageOpens) {
         const open = IDBFactory.prototype.open;
         IDBFactory.prototype.open = function (...args) {
-            window.setHiddenForTest(true);
+            // The score storage's database; the replays keep theirs apart.
+            if (args[0] === 'triovang') window.setHiddenForTest(true);
             return open.apply(this, args);
         };
     }
