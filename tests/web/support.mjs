@@ -258,9 +258,11 @@ export function pageUnderTest(startHidden, hideWhenStorageOpens) {
         document.dispatchEvent(new Event('visibilitychange'));
     };
     if (hideWhenStorageOpens) {
+        // The score storage's database, which the program opens once it runs; the replays'
+        // shelf opens one of its own (triovang-replays) as the page loads.
         const open = IDBFactory.prototype.open;
         IDBFactory.prototype.open = function (...args) {
-            window.setHiddenForTest(true);
+            if (args[0] === 'triovang') window.setHiddenForTest(true);
             return open.apply(this, args);
         };
     }
