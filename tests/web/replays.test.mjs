@@ -120,6 +120,8 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
                   'the buttons stand beside the screen, not over it');
 
         await page.getByRole('button', { name: 'Mijn spellen' }).click();
+        // The list opens once it has read the games kept.
+        await page.locator('#replay-list').waitFor({ state: 'visible', timeout: 30000 });
         const listed = await page.locator('#replay-list li').allTextContents();
         assert.equal(listed.length, 1);
         assert.match(listed[0], new RegExp(`score ${score}`));
