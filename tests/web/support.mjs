@@ -171,7 +171,8 @@ export function readGame(shot) {
 // before the title have been dropped: only then does a key act on it.
 export const titleShown = (shot) =>
     showsText('[Esc] = Einde')(shot) && showsText('(c) Sterwerk')(shot);
-export const menuShown = showsText('Maak Uw keuze');
+// The menu's stars twinkle on any blank cell, the ones between its words too.
+export const menuShown = (shot) => screenText(shot).replaceAll('*', ' ').includes('Maak Uw keuze');
 
 // From a fresh page to the main menu.
 export async function toMenu(page) {
