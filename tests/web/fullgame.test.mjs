@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, lowTable, menuShown, openGame, playFullGame,
-    pressCharacter, serveSite, showsText, toMenu, waitForScreen,
+    assertNoErrors, keepScreenshot, launchBrowser, lowTable, menuShown, nameFieldOpen, openGame, playFullGame,
+    pressCharacter, serveSite, showsText, toMenu, waitAwaiting, waitForScreen,
 } from './support.mjs';
 
 const name = 'Jé Ster';
@@ -21,6 +21,7 @@ test('a full game, the name with é in the table, kept over a reload', { timeout
         const column = over.rows[prompt].indexOf('Druk');
         assert.equal(over.blink[prompt][column], true, 'the prompt blinks');
         const shots = [];
+        // Screenshots spread over more than a blink, so that both of its phases can show.
         for (let i = 0; i < 4; ++i) {
             shots.push(await page.screenshot());
             await page.waitForTimeout(150);
@@ -36,7 +37,7 @@ test('a full game, the name with é in the table, kept over a reload', { timeout
 
         await page.keyboard.press('Enter');
         await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score entry');
-        await page.waitForTimeout(1000);
+        await waitAwaiting(page, nameFieldOpen, 'the name field');
         for (const key of name) {
             if (key === 'é') await pressCharacter(page, key);
             else await page.keyboard.press(key === ' ' ? 'Space' : key);

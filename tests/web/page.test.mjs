@@ -61,6 +61,7 @@ describe('a page that cannot start at once', () => {
                     viewport: c.viewport,
                     initScript: { content: `(${pageUnderTest})(${!!c.hidden}, ${!!c.hideWhenStorageOpens})` },
                 });
+                // Time for a title the page must not show yet to show, the page answering throughout.
                 for (let i = 0; i < 4; ++i) {
                     await page.waitForTimeout(400);
                     await answers(page);
@@ -89,6 +90,7 @@ describe('a page that cannot start at once', () => {
         await page.evaluate(() => window.setHiddenForTest(true));
         await page.keyboard.press('1');
         await page.evaluate(() => window.setHiddenForTest(false));
+        // Time for the game a key kept from then would start to show.
         await page.waitForTimeout(1000);
         assert.ok(menuShown(await screen(page)), 'the menu stays: the key was dropped');
         assertNoErrors(errors);
@@ -107,6 +109,13 @@ describe('keys with Ctrl, Alt and Meta', () => {
         });
         if ([...key].length === 1 && key.codePointAt(0) > 127) await pressCharacter(page, key);
         else await page.keyboard.press(key);
+        // A key the page kept goes to the program, whose beep says it has taken it (none
+        // within the time fails below). Then time for a beep too many, or one for a key
+        // the page left to the browser, to show.
+        if (await page.evaluate(() => window.keptFromBrowser)) {
+            await page.waitForFunction(() => window.tones.length > 0, null, { polling: 10, timeout: 30000 })
+                .catch(() => {});
+        }
         await page.waitForTimeout(300);
         return page.evaluate(() => ({ kept: window.keptFromBrowser, tones: [...window.tones] }));
     }
@@ -150,8 +159,12 @@ describe('keys with Ctrl, Alt and Meta', () => {
         })();
         await playToCapture(page, 60000);
         await burst;
-        await page.waitForTimeout(1500);
-        const beeps = await page.evaluate(() => window.tones.filter(([f, t]) => f === 200 && t === 1).length);
+        const refusals = () => window.tones.filter(([f, t]) => f === 200 && t === 1).length;
+        // The beeps say the program has taken the keys the queue held (too few within the time
+        // fail below); then time for a beep too many to show.
+        await page.waitForFunction(`(${refusals})() >= 15`, null, { polling: 10, timeout: 30000 }).catch(() => {});
+        await page.waitForTimeout(1000);
+        const beeps = await page.evaluate(refusals);
         assert.equal(beeps, 15, 'the keys the queue held, each refused');
         assertNoErrors(errors);
         await page.close();
@@ -163,6 +176,7 @@ describe('keys with Ctrl, Alt and Meta', () => {
         await page.keyboard.press('Control+BracketLeft');
         await page.waitForFunction(() => window.triovang.state() === 'ended');
         for (const key of ['Control', 'Alt', 'Shift', 'Meta', 'Control+r']) await page.keyboard.press(key);
+        // Time for a restart the modifiers should not start to show.
         await page.waitForTimeout(500);
         assert.equal(await page.evaluate(() => window.triovang.state()), 'ended', 'no restart on a modifier');
         await Promise.all([page.waitForEvent('load'), page.keyboard.press('a')]);
@@ -207,7 +221,12 @@ describe('a word instead of a black page', () => {
                 if (c.initScript) await page.addInitScript(c.initScript);
                 await c.route?.(page);
                 await page.goto(c.url?.() ?? shared.site.url);
-                await page.waitForTimeout(1500);
+                // The page marks that it cannot start the game as it shows its word; without
+                // scripts the word is in the page as it loads.
+                if (c.options?.javaScriptEnabled !== false) {
+                    await page.waitForFunction(() => document.documentElement.dataset.unfit, null,
+                                               { polling: 50, timeout: 30000 });
+                }
                 await c.check(page);
             } finally {
                 await own.close();

@@ -10,8 +10,9 @@ import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, lowTable, menuShown, openGame, playFullGame,
-    readGame, screen, serveSite, showsText, titleShown, toMenu, waitForScreen,
+    assertNoErrors, awaits, keepScreenshot, keysMean, launchBrowser, lowTable, menuShown, nameFieldOpen,
+    openGame, playFullGame, readGame, screen, serveSite, showsText, shownScreens, titleShown, toMenu,
+    waitAwaiting, waitForScreen,
 } from './support.mjs';
 
 const fixtures = join(dirname(fileURLToPath(import.meta.url)), 'fixtures');
@@ -88,6 +89,8 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
         assert.equal(await page.locator('#replay-bar').isVisible(), false,
                      'no buttons for replays before a game');
         await page.keyboard.press('1');
+        await waitAwaiting(page, awaits(shownScreens.game, keysMean.game), 'the game');
+        // A few steps at a player's pace, for the replay to play back.
         for (const key of ['ArrowRight', 'ArrowDown', 'ArrowRight', 'ArrowDown']) {
             await page.keyboard.press(key);
             await page.waitForTimeout(300);
@@ -97,8 +100,7 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
         // The replay shows this screen until the key that comes a while after it.
         await page.waitForTimeout(4000);
         await page.keyboard.press('Space');
-        await waitForScreen(page, (shot) => shot.rows.some((row) => row.includes('---')) || !prompt(shot),
-                            'the score entry', 15000);
+        await waitAwaiting(page, nameFieldOpen, 'the name field of the score entry');
         await page.keyboard.press('Enter');
         await waitForScreen(page, (shot) => showsText('HOOGSTE SCORES')(shot) && prompt(shot),
                             'the score table', 15000);
@@ -118,8 +120,8 @@ test('a game in the page: kept, "Bekijk" ends on its board, listed, verified by 
                   'the buttons stand beside the screen, not over it');
 
         await page.getByRole('button', { name: 'Mijn spellen' }).click();
-        // The list is made once the storage has answered.
-        await page.locator('#replay-list li').first().waitFor();
+        // The list opens once it has read the games kept.
+        await page.locator('#replay-list').waitFor({ state: 'visible', timeout: 30000 });
         const listed = await page.locator('#replay-list li').allTextContents();
         assert.equal(listed.length, 1);
         assert.match(listed[0], new RegExp(`score ${score}`));

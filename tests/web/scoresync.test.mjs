@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
-    assertNoErrors, launchBrowser, menuShown, openGame, playFullGame, scoreFile, screenText, serveSite,
-    showsText, toMenu, waitForScreen,
+    assertNoErrors, launchBrowser, menuShown, nameFieldOpen, openGame, playFullGame, scoreFile, screenText,
+    serveSite, showsText, toMenu, waitAwaiting, waitForScreen,
 } from './support.mjs';
 
 // Any two games beat places 5 and 6, so both entries stay whatever they score.
@@ -28,7 +28,7 @@ async function playToTypedName(page, name) {
     await playFullGame(page);
     await page.keyboard.press('Enter');
     await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score entry');
-    await page.waitForTimeout(1000);
+    await waitAwaiting(page, nameFieldOpen, 'the name field');
     await page.keyboard.type(name);
     await waitForScreen(page, (s) => s.rows.some((row) => new RegExp(`\\d\\.\\s+${name}\\s`).test(row)),
                         `the typed name ${name}`, 3000);

@@ -4,13 +4,25 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, menuShown, openGame, pageUnderTest, screen, sharedBrowser,
-    showsText, textAt, titleShown, toMenu, waitForScreen,
+    assertNoErrors, gameShown, keepScreenshot, menuShown, openGame, pageUnderTest, readGame, screen,
+    sharedBrowser, showsText, textAt, titleShown, toMenu, waitForScreen,
 } from './support.mjs';
 
 const header = '   * *   * * *     * *   * *     * *   * * *   * *   *     *   * * *     * * *  ';
 
 const shared = sharedBrowser();
+
+// Gives the page's window a new size and returns once the page has laid itself out for it:
+// its own resize handler, added before the test's, has run.
+async function resizeWindow(page, width, height) {
+    await page.evaluate(() => {
+        window.resized = false;
+        window.addEventListener('resize', () => { window.resized = true; }, { once: true });
+    });
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => window.resized && window.innerWidth === w && window.innerHeight === h,
+                               [width, height], { polling: 50, timeout: 30000 });
+}
 
 describe('the screens', () => {
     test('the title screen: starry header, banner, prompts, in their colours', async () => {
@@ -38,6 +50,7 @@ describe('the screens', () => {
         await keepScreenshot(page, 'menu');
         await page.keyboard.press('x');
         await page.keyboard.press('F1');
+        // Time for a change the refused keys should not make to show.
         await page.waitForTimeout(300);
         // The stars twinkle on, on any blank cell; the menu's own lines stay.
         const after = await screen(page);
@@ -75,8 +88,7 @@ describe('the screens', () => {
         const { page, errors } = await openGame(shared.browser.context, shared.site.url);
         await waitForScreen(page, titleShown, 'the title screen');
         for (const [width, height] of [[640, 400], [1024, 768], [1920, 1080]]) {
-            await page.setViewportSize({ width, height });
-            await page.waitForTimeout(200);
+            await resizeWindow(page, width, height);
             const box = await page.locator('canvas').boundingBox();
             const cell = Math.floor(Math.min(width / 80, height / 50));
             assert.equal(box.width, 80 * cell, `canvas width at ${width} x ${height}`);
@@ -84,13 +96,11 @@ describe('the screens', () => {
             assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= width);
             await keepScreenshot(page, `title-${width}x${height}`);
         }
-        await page.setViewportSize({ width: 300, height: 200 });
-        await page.waitForTimeout(200);
+        await resizeWindow(page, 300, 200);
         assert.equal(await page.locator('#notice').isVisible(), true);
         assert.equal(await page.locator('#notice').textContent(), 'Maak het venster groter: het spel heeft 80 x 25 tekens nodig. Het spel wacht.');
         await keepScreenshot(page, 'too-small');
-        await page.setViewportSize({ width: 800, height: 500 });
-        await page.waitForTimeout(200);
+        await resizeWindow(page, 800, 500);
         assert.equal(await page.locator('#notice').isVisible(), false);
         await page.keyboard.press('Space');
         await waitForScreen(page, menuShown, 'the menu after the window grew again');
@@ -153,14 +163,14 @@ describe('the screens', () => {
         await toMenu(page);
         await page.keyboard.press('1');
         await waitForScreen(page, (s) => s.rows[21].includes('Sterren'), 'the game screen', 5000);
-        await page.waitForTimeout(1000);
+        await waitForScreen(page, (s) => gameShown(s) && readGame(s).stars >= 1, 'the first star of the game');
         await page.evaluate(() => window.setHiddenForTest(true));
         const hidden = await screen(page);
+        // Time for the stars a running game would add to show.
         await page.waitForTimeout(1500);
         assert.deepEqual((await screen(page)).rows, hidden.rows, 'nothing changes while hidden');
         await page.evaluate(() => window.setHiddenForTest(false));
-        await page.waitForTimeout(1000);
-        assert.notDeepEqual((await screen(page)).rows, hidden.rows, 'the stars come again');
+        await waitForScreen(page, (s) => `${s.rows}` !== `${hidden.rows}`, 'the stars again once shown');
         assertNoErrors(errors);
         await page.close();
     });

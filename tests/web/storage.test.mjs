@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
-    assertNoErrors, keepScreenshot, launchBrowser, lowTable, menuShown, openGame, playFullGame,
-    screenText, serveSite, showsText, toMenu, waitForScreen,
+    assertNoErrors, keepScreenshot, launchBrowser, lowTable, menuShown, nameFieldOpen, openGame, playFullGame,
+    screenText, serveSite, showsText, toMenu, waitAwaiting, waitForScreen,
 } from './support.mjs';
 
 function withoutStorage() {
@@ -52,7 +52,7 @@ describe('a save the browser cannot keep gives the disk-error box', { concurrenc
                 await playFullGame(page);
                 await page.keyboard.press('Enter');
                 await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score entry');
-                await page.waitForTimeout(1000);
+                await waitAwaiting(page, nameFieldOpen, 'the name field');
                 await page.keyboard.press('A');
                 await waitForScreen(page, (s) => s.rows.some((row) => /6\.\s+A\s/.test(row)), 'the typed name',
                                     3000);

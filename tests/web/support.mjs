@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { chromiumFlags, chromiumPath } from '../../scripts/web/chromium.mjs';
@@ -15,6 +15,8 @@ import { createSiteServer } from '../../scripts/web/site-server.mjs';
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteFolder = process.env.TRIOVANG_SITE ?? join(repo, 'build-web/site');
 export const artefacts = process.env.TRIOVANG_ARTEFACTS ?? join(repo, 'build-web/test-artefacts');
+// What the program can say it waits for, named as the built page names them (from the program's headers).
+export const { shownScreens, keysMean } = await import(pathToFileURL(join(siteFolder, 'program.js')).href);
 
 // A fresh browser profile for each browser; playwright passes --headless.
 // options: more of the context's options (a phone's touch screen, no JavaScript, ...).
@@ -101,6 +103,36 @@ export async function waitForScreen(page, check, what, timeout = 15000) {
 
 export const showsText = (text) => (shot) => screenText(shot).includes(text);
 
+// What the program says it waits for now (window.triovang.awaiting()); null before the page has started it.
+export async function awaiting(page) {
+    return page.evaluate(() => window.triovang?.awaiting() ?? null);
+}
+
+// A check on what the program waits for: this screen, and keys that mean this there (any, if left out).
+export const awaits = (screen, keys) => (what) =>
+    what !== null && what.screen === screen && (keys === undefined || what.keys === keys);
+
+const nameOf = (names, value) => Object.keys(names).find((name) => names[name] === value) ?? value;
+
+// Waits until check(awaiting) holds: the program's own word that it is ready for what the test
+// does next (a key typed before it may be dropped or mean something else). On time-out fails
+// with what the program waits for instead, and the screen.
+export async function waitAwaiting(page, check, what, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    let last = null;
+    while (Date.now() < deadline) {
+        last = await awaiting(page);
+        if (check(last)) return last;
+        await page.waitForTimeout(50);
+    }
+    const said = last && `${nameOf(shownScreens, last.screen)}, keys: ${nameOf(keysMean, last.keys)}`;
+    assert.fail(`${what}: not awaited within ${timeout} ms; the program waits for ${said};` +
+                ` the screen:\n${screenText(await screen(page))}`);
+}
+
+// The score entry's name field open for typing.
+export const nameFieldOpen = awaits(shownScreens.scoreEntry, keysMean.nameField);
+
 export async function keepScreenshot(page, name) {
     mkdirSync(artefacts, { recursive: true });
     const path = join(artefacts, `${name}.png`);
@@ -139,7 +171,8 @@ export function readGame(shot) {
 // before the title have been dropped: only then does a key act on it.
 export const titleShown = (shot) =>
     showsText('[Esc] = Einde')(shot) && showsText('(c) Sterwerk')(shot);
-export const menuShown = showsText('Maak Uw keuze');
+// The menu's stars twinkle on any blank cell, the ones between its words too.
+export const menuShown = (shot) => screenText(shot).replaceAll('*', ' ').includes('Maak Uw keuze');
 
 // From a fresh page to the main menu.
 export async function toMenu(page) {
@@ -179,6 +212,7 @@ export async function playToCapture(page, timeout = 30000, press = (way) => page
             const way = target.r > r ? 'down' : target.r < r ? 'up' : target.c > c ? 'right' : 'left';
             await press(way);
         }
+        // A player's pace: a step, a look at the board, the next step.
         await page.waitForTimeout(40);
     }
     assert.fail('no capture within the time');
@@ -225,9 +259,10 @@ export function pageUnderTest(startHidden, hideWhenStorageOpens) {
         document.dispatchEvent(new Event('visibilitychange'));
     };
     if (hideWhenStorageOpens) {
+        // The score storage's database, which the program opens once it runs; the replays'
+        // shelf opens one of its own (triovang-replays) as the page loads.
         const open = IDBFactory.prototype.open;
         IDBFactory.prototype.open = function (...args) {
-            // The score storage's database; the replays keep theirs apart.
             if (args[0] === 'triovang') window.setHiddenForTest(true);
             return open.apply(this, args);
         };

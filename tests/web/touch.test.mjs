@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    assertNoErrors, gameShown, keepScreenshot, launchBrowser, lowTable, menuShown, openGame, pageUnderTest,
-    phoneSideways, phoneUpright, playFullGame, playToCapture, readGame, screen, serveSite, sharedBrowser,
-    showsText, titleShown, waitForScreen,
+    assertNoErrors, gameShown, keepScreenshot, launchBrowser, lowTable, menuShown, nameFieldOpen, openGame,
+    pageUnderTest, phoneSideways, phoneUpright, playFullGame, playToCapture, readGame, screen, serveSite,
+    sharedBrowser, showsText, titleShown, waitAwaiting, waitForScreen,
 } from './support.mjs';
 
 const keyNames = ['Omhoog', 'Omlaag', 'Links', 'Rechts', 'Esc', 'Spatie', '1', '2', '3', '9', 'Enter'];
@@ -103,12 +103,12 @@ for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSidew
             assert.deepEqual(start.box, [1, 1]);
             await button(page, 'Rechts').tap();
             await waitForScreen(page, (s) => `${readGame(s).box}` === '1,2', 'one step right', 2000);
+            // Time for a second step, had the tap repeated, to show.
             await page.waitForTimeout(300);
             assert.deepEqual(readGame(await screen(page)).box, [1, 2], 'a tap is exactly one step');
             await hold(page, button(page, 'Omlaag'), 1200);
-            await page.waitForTimeout(300);
-            const [row] = readGame(await screen(page)).box;
-            assert.ok(row >= 5, `a held arrow repeats (the box went down to row ${row})`);
+            await waitForScreen(page, (s) => readGame(s).box?.[0] >= 5,
+                                'a held arrow that repeats: the box down to row 5 at least');
             const url = page.url();
             const box = await page.locator('canvas').boundingBox();
             const input = await page.context().newCDPSession(page);
@@ -123,6 +123,7 @@ for (const [held, device] of [['upright', phoneUpright], ['sideways', phoneSidew
                 gestureSourceType: 'touch',
             });
             await input.detach();
+            // Time for a navigation or a scroll the swipes might have started to show.
             await page.waitForTimeout(500);
             assert.equal(page.url(), url, 'the swipes left the page where it was');
             assert.ok(gameShown(await screen(page)), 'the game goes on');
@@ -157,8 +158,8 @@ test('a whole round by touch alone, the name typed with the device keyboard', { 
         await playFullGame(page, () => tapRow(page, 14));
         await tapRow(page, 12);
         await waitForScreen(page, showsText('HOOGSTE SCORES'), 'the score entry');
+        await waitAwaiting(page, nameFieldOpen, 'the name field');
         await page.waitForFunction(() => document.activeElement?.id === 'typing', null, { timeout: 5000 });
-        await page.waitForTimeout(500);
         await page.keyboard.insertText('Anna');
         await page.keyboard.insertText(' ');
         await page.keyboard.insertText('ëx');
