@@ -120,7 +120,7 @@ test('a whole game sent to the world table of the server that served the page', 
         page.on('console', (message) => message.type() === 'error' && errors.push(`console: ${message.text()}`));
         page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
         // A local table whose sixth place any game beats, so that the game's name is typed.
-        await page.route('**/TRIOVANG.HS', (route) => route.fulfill({ body: lowTable }));
+        await browser.context.route('**/TRIOVANG.HS', (route) => route.fulfill({ body: lowTable }));
         const tickets = [];
         page.on('response', async (response) => {
             if (new URL(response.url()).pathname === '/api/tickets') tickets.push(await response.json());
@@ -176,13 +176,13 @@ test('a whole game sent to the world table of the server that served the page', 
             },
         ];
         for (const { answer, sent, shown } of cases) {
-            await page.route('**/api/**', answer);
+            await browser.context.route('**/api/**', answer);
             await send.click();
             await statusSays(page, sent);
             assert.ok(await send.isVisible(), `the game is still offered after "${sent}"`);
             await table.click();
             await statusSays(page, shown);
-            await page.unroute('**/api/**');
+            await browser.context.unroute('**/api/**');
         }
         await keepScreenshot(page, 'world-offline');
         assert.ok(errors.slice(quietErrors).every((error) => error.includes('Failed to load resource')),
