@@ -208,6 +208,12 @@ test('a whole game sent to the world table of the server that served the page', 
         assert.deepEqual(world.map(({ rank, name: who, score: points }) => [rank, who, points]), [[1, name, score]],
                          'the server\'s table has the game');
 
+        // The name sent last is the one offered on the next visit.
+        await page.reload();
+        await toMenu(page);
+        assert.equal(await page.locator('#world-name').inputValue(), name, 'the name sent last is offered');
+        await table.waitFor();
+
         await server.stop();
         await table.click();
         await statusSays(page, offlineTable);
