@@ -217,8 +217,7 @@ export class ScoreStorage {
         try {
             saving.store.put({ data: bytes, mtime: Date.now() }, scoreFileName);
             await saving.done;
-            const names = enteredNames(saving.read ?? new Uint8Array(0), bytes);
-            if (names.length > 0) this.onEntered?.(names);
+            this.tellEntered(saving.read, bytes);
             return answers.done;
         } catch (error) {
             console.warn('TRIOVANG: de scores zijn niet opgeslagen', error);
@@ -250,6 +249,16 @@ export class ScoreStorage {
         if (!bytes) return -answers.missing;
         this.lastRead = bytes;
         return bytes.length;
+    }
+
+    // Whatever the listener does, the save it hears of is done.
+    tellEntered(before, after) {
+        try {
+            const names = enteredNames(before ?? new Uint8Array(0), after);
+            if (names.length > 0) this.onEntered?.(names);
+        } catch (error) {
+            console.warn('TRIOVANG: de ingevoerde naam is niet door te geven', error);
+        }
     }
 
     // A save that ends before its put aborts its transaction, so that nothing of it stays.
