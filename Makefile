@@ -61,10 +61,13 @@ world: web
 	@cd $(WORLD_DIR) && $(abspath $(BUILD))/triovang-server --listen $(WORLD_LISTEN) \
 	    --site $(abspath $(WEB_BUILD))/site
 
-# The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts.
+# The page in headless Chromium; screenshots go to $(WEB_BUILD)/test-artefacts. The world
+# table's tests serve it from triovang-server.
 test-web: deps web
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DTRIOVANG_TESTS=ON -DTRIOVANG_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target triovang-server
 	@TRIOVANG_SITE=$(abspath $(WEB_BUILD))/site TRIOVANG_ARTEFACTS=$(abspath $(WEB_BUILD))/test-artefacts \
-	    TRIOVANG_PROGRAM=$(abspath $(BUILD))/triovang \
+	    TRIOVANG_PROGRAM=$(abspath $(BUILD))/triovang TRIOVANG_SERVER=$(abspath $(BUILD))/triovang-server \
 	    node --test --test-concurrency=4 tests/web/*.test.mjs
 
 # Sanitizer, fuzzing and browser runs first; the full suite last, so its summary closes the output.

@@ -26,9 +26,13 @@ triovang_layer(triovang_web_scores scores/web LINKS triovang_scores)
 add_library(triovang_web_replays STATIC)
 triovang_layer(triovang_web_replays replay/web LINKS triovang_replay)
 
+# The world table of the server that served the page, when it keeps one.
+add_library(triovang_web_world STATIC)
+triovang_layer(triovang_web_world world/web LINKS triovang_game)
+
 add_executable(triovang_web src/main_web.cpp)
 target_link_libraries(triovang_web PRIVATE triovang_shell triovang_web_console triovang_web_scores
-                      triovang_web_replays)
+                      triovang_web_replays triovang_web_world)
 set_target_properties(triovang_web PROPERTIES OUTPUT_NAME triovang SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TRIOVANG_SITE_DIR})
 # Asyncify turns the page's sleeps into returns to the browser's event loop;
@@ -72,12 +76,21 @@ triovang_layer(triovang_storage_constants scores/web/constants LINKS triovang_we
 target_link_options(triovang_storage_constants PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
                     -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(triovang_storage_constants PROPERTIES SUFFIX .cjs)
+# And the world table's part from its own.
+add_executable(triovang_world_constants)
+triovang_layer(triovang_world_constants world/web/constants LINKS triovang_web_world)
+target_link_options(triovang_world_constants PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                    -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(triovang_world_constants PROPERTIES SUFFIX .cjs)
 add_custom_command(OUTPUT ${TRIOVANG_SITE_DIR}/program.js
                    COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_page_constants>
                            ${TRIOVANG_SITE_DIR}/program.js
                    COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_storage_constants>
                            ${TRIOVANG_SITE_DIR}/program.js
-                   DEPENDS triovang_page_constants triovang_storage_constants VERBATIM)
+                   COMMAND ${TRIOVANG_NODE} $<TARGET_FILE:triovang_world_constants>
+                           ${TRIOVANG_SITE_DIR}/program.js
+                   DEPENDS triovang_page_constants triovang_storage_constants
+                           triovang_world_constants VERBATIM)
 
 # The page's own files and the delivered score file.
 file(GLOB TRIOVANG_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.js web/*.css web/*.webmanifest)

@@ -14,6 +14,8 @@ artefacts=${5:-}
 source=$(pwd)
 timed='^(e2e\.|TerminalConsolePty\.|TerminalInputTest\.|ScoreFileRaceTest\.|SdlToneOutputTest\.|.*SoundServer|.*Pulse|tsan\.)'
 cd "$build"
+# The world table's browser tests serve the page from this build's server.
+server=$(pwd)/triovang-server
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/triovang-repeat-XXXXXX")
 stop="$scratch/stop"
 load=""
@@ -38,7 +40,7 @@ for round in $(seq 1 "$rounds"); do
     passed=true
     ctest -j "$jobs" -R "$timed" --output-on-failure || passed=false
     if [[ -n $site ]]; then
-        (cd "$source" && TRIOVANG_SITE=$site TRIOVANG_ARTEFACTS=$artefacts \
+        (cd "$source" && TRIOVANG_SITE=$site TRIOVANG_ARTEFACTS=$artefacts TRIOVANG_SERVER=$server \
             node --test --test-concurrency=4 tests/web/*.test.mjs) || passed=false
     fi
     if [[ $passed == false ]]; then

@@ -1,5 +1,6 @@
-// Wires the page's console, its sound, its score storage and its replays to the
-// program; a page opened with a replay plays it first, then starts the program.
+// Wires the page's console, its sound, its score storage, its replays and the world table
+// of the server that served it (when that keeps one) to the program; a page opened with a
+// replay plays it first, then starts the program.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "scores/web/BrowserScoreStore.h"
 #include "shell/Startup.h"
 #include "state/ProgramState.h"
+#include "world/web/BrowserWorldGames.h"
 
 namespace {
 
@@ -41,11 +43,12 @@ void playOpenedReplay() {
 int main() {
     triovang::BrowserScoreStore store;
     triovang::BrowserReplayShelf replays;
+    triovang::BrowserWorldGames world;
     try {
         playOpenedReplay();
         triovang::ProgramState state;
         triovang::WebConsole console(std::make_unique<triovang::WebToneOutput>());
-        triovang::runProgram(console, store, replays, state);
+        triovang::runProgram(console, store, replays, state, &world);
     } catch (const triovang::ProgramEnded&) {
         triovang::page::ended();
         return 0;

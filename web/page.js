@@ -4,7 +4,8 @@
 // window too small, and after its end offers to start again. Keys come from the
 // keyboard, the on-screen keys and taps on the screen; what a tap means, and what
 // a screen reader hears, is the program's word on what it waits for (the bridge's
-// awaiting), never a reading of the screen's text. window.triovang lets tests and
+// awaiting), never a reading of the screen's text. A server that keeps a world table
+// gets the page's games offered to it (web/world.js). window.triovang lets tests and
 // tools read the screen and the program's state.
 import createTriovang from './triovang.js';
 import { ProgramClock } from './clock.js';
@@ -16,6 +17,7 @@ import { ScoreStorage, storageCalls } from './scores.js';
 import { PageSound } from './sound.js';
 import { TextScreen, columns, rows } from './screen.js';
 import { TouchKeys, pressAlone } from './touch.js';
+import { WorldTable, worldCalls } from './world.js';
 
 const restartLine = 'Tik, klik of typ om TRIOVANG opnieuw te starten';
 const notices = {
@@ -35,9 +37,12 @@ const clock = new ProgramClock();
 const sound = new PageSound();
 const storage = new ScoreStorage();
 const replays = new ReplayShelf();
+const world = new WorldTable(replays.bar, () => replays.showBar());
 const keys = [];
 const modelCells = new Uint8Array(screen.cells);
 let cursor = { row: 1, column: 1, visible: false };
+// The Unicode glyph of each code page 437 byte, as the program gave them.
+let glyphs = new Uint32Array(256);
 let state = 'starting';
 // What the program waits for, as it last said.
 let awaiting = { screen: shownScreens.starting, keys: keysMean.nothing, lines: [], tapKey: 0, readRows: 0 };
@@ -70,7 +75,10 @@ const bridge = {
         touch.fieldOpen(what.keys === keysMean.nameField);
         screenText.changed();
     },
-    setGlyphs: (codePoints) => screen.setGlyphs(codePoints),
+    setGlyphs(codePoints) {
+        glyphs = codePoints;
+        screen.setGlyphs(codePoints);
+    },
     tone: (frequency, ticks) => sound.tone(frequency, ticks),
     started() {
         state = 'running';
@@ -81,7 +89,11 @@ const bridge = {
     },
     scores: storage.bridge(),
     replays,
+    world: world.bridge(),
 };
+
+// The name typed in the score entry is the one the world table is offered.
+storage.onEntered = ([name]) => world.nameTyped(String.fromCodePoint(...Array.from(name, (byte) => glyphs[byte])));
 
 window.triovang = Object.freeze({
     screen: () => screen.snapshot(modelCells),
@@ -89,8 +101,9 @@ window.triovang = Object.freeze({
     awaiting: () => awaiting,
 });
 
-// The program calls the page by these names, and the score storage by its own on its part,
-// bridge.scores; a page that lacks one, or has one the program does not know, must not start it.
+// The program calls the page by these names, and the score storage and the world table by
+// their own on their parts, bridge.scores and bridge.world; a page that lacks one, or has one
+// the program does not know, must not start it.
 function unmatchedCalls(part, names, prefix = '') {
     const missing = names.filter((name) => typeof part[name] !== 'function');
     const unknown = Object.keys(part).filter((name) => !names.includes(name));
@@ -99,8 +112,9 @@ function unmatchedCalls(part, names, prefix = '') {
 
 function checkBridge() {
     // The replays' part answers calls the program makes only where it keeps games.
-    const { scores, replays: replayPart, ...calls } = bridge;
-    const unmatched = [...unmatchedCalls(calls, bridgeCalls), ...unmatchedCalls(scores, storageCalls, 'scores.')];
+    const { scores, world: worldPart, replays: replayPart, ...calls } = bridge;
+    const unmatched = [...unmatchedCalls(calls, bridgeCalls), ...unmatchedCalls(scores, storageCalls, 'scores.'),
+                       ...unmatchedCalls(worldPart, worldCalls, 'world.')];
     if (unmatched.length > 0) {
         throw new Error(`page calls do not match the program: ${unmatched.join(', ')}`);
     }
@@ -130,7 +144,7 @@ function offerKey(key) {
 }
 
 function onKey(event) {
-    if (replays.listOpen) return;
+    if (replays.listOpen || world.ownsKey(event)) return;
     const key = programKeyOf(event, awaiting.keys === keysMean.nameField);
     if (key === null) return;
     event.preventDefault();

@@ -12,6 +12,24 @@ const deliveredUrl = new URL(`./${scoreFileName}`, import.meta.url);
 const databaseName = 'triovang';
 const storeName = 'files';
 const lockName = 'triovang-scores';
+// The score file's records: a name of 15 bytes of code page 437, then a 32-bit score.
+const recordBytes = 19;
+const nameBytes = 15;
+const places = 6;
+
+// The names of the places a save put in: those of after that before lacked.
+export function enteredNames(before, after) {
+    const key = (bytes, i) => Array.from(bytes.subarray(i * recordBytes, (i + 1) * recordBytes)).join(',');
+    const old = [];
+    for (let i = 0; i < places && (i + 1) * recordBytes <= before.length; ++i) old.push(key(before, i));
+    const names = [];
+    for (let i = 0; i < places && (i + 1) * recordBytes <= after.length; ++i) {
+        const found = old.indexOf(key(after, i));
+        if (found >= 0) old.splice(found, 1);
+        else names.push(after.slice(i * recordBytes, i * recordBytes + nameBytes));
+    }
+    return names;
+}
 
 export { answers, storageCalls };
 
@@ -62,6 +80,8 @@ export class ScoreStorage {
         this.lastRead = new Uint8Array(0);
         this.release = null;
         this.saving = null;
+        // Told the names (code page 437 bytes) that a save put in the table.
+        this.onEntered = null;
     }
 
     // One connection for the page's life; a failed opening is tried again at the next step.
@@ -172,13 +192,14 @@ export class ScoreStorage {
             const done = transactionDone(transaction);
             done.catch(() => {});
             const store = transaction.objectStore(storeName);
-            this.saving = { transaction, store, done };
+            this.saving = { transaction, store, done, read: null };
             // A storage that could not take the delivered file on the first visit gets it now.
             const bytes = (await this.get(store)) ?? this.delivered;
             if (!bytes) {
                 this.endSave();
                 return -answers.missing;
             }
+            this.saving.read = bytes;
             return this.keepRead(bytes);
         } catch (error) {
             console.warn('TRIOVANG: de scores zijn niet te lezen', error);
@@ -196,6 +217,7 @@ export class ScoreStorage {
         try {
             saving.store.put({ data: bytes, mtime: Date.now() }, scoreFileName);
             await saving.done;
+            this.tellEntered(saving.read, bytes);
             return answers.done;
         } catch (error) {
             console.warn('TRIOVANG: de scores zijn niet opgeslagen', error);
@@ -227,6 +249,16 @@ export class ScoreStorage {
         if (!bytes) return -answers.missing;
         this.lastRead = bytes;
         return bytes.length;
+    }
+
+    // Whatever the listener does, the save it hears of is done.
+    tellEntered(before, after) {
+        try {
+            const names = enteredNames(before ?? new Uint8Array(0), after);
+            if (names.length > 0) this.onEntered?.(names);
+        } catch (error) {
+            console.warn('TRIOVANG: de ingevoerde naam is niet door te geven', error);
+        }
     }
 
     // A save that ends before its put aborts its transaction, so that nothing of it stays.

@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "game/ReplayShelf.h"
 
 namespace triovang {
+
+// A server that keeps a world table serves the web page's files with this header, whose value
+// is the path of its API: a page served without it (by any static web server) plays as always.
+constexpr std::string_view worldApiHeader = "Triovang-World-Api";
+constexpr std::string_view worldApiPath = "/api/";
 
 class WorldGames : public ReplayShelf {
   public:

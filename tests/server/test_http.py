@@ -242,7 +242,19 @@ def site(_):
                       f"{path}: {status} {body!r}")
             status, body = server.request("GET", "/api/scores")
             check(status == 200 and body == [], f"API beside the site: {status} {body}")
-        print("  ok: the site served beside the API, nothing outside it")
+            # The page asks its own address whether its server keeps the world table.
+            for method in ("HEAD", "GET"):
+                connection = server.connection()
+                try:
+                    connection.request(method, "/")
+                    response = connection.getresponse()
+                    response.read()
+                    named = response.getheader("Triovang-World-Api")
+                    check(response.status == 200 and named == "/api/",
+                          f"{method} / names the API: {response.status} {named!r}")
+                finally:
+                    connection.close()
+        print("  ok: the site served beside the API and naming it, nothing outside it")
 
 
 if __name__ == "__main__":

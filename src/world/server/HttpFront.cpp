@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/WorldGames.h"
+
 namespace triovang {
 
 struct HttpFront::Impl {
@@ -109,7 +111,9 @@ HttpFront::HttpFront(WorldApi& api, HttpSettings settings)
                    answer(response, world.replay(request.matches[1].str()));
                });
     if (impl_->settings.site) {
-        server.set_mount_point("/", *impl_->settings.site);
+        // The page learns from its own files' header that its server keeps the world table.
+        server.set_mount_point("/", *impl_->settings.site,
+                               {{std::string(worldApiHeader), std::string(worldApiPath)}});
         server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
         server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
         server.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
