@@ -54,10 +54,15 @@ function socketOf(child, path) {
     });
 }
 
+// SIGTERM, and SIGKILL for a process still there 10 s later, so that a stop never hangs.
 function stopped(child) {
     if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
     return new Promise((done) => {
-        child.once('exit', done);
+        const kill = setTimeout(() => child.kill('SIGKILL'), 10000);
+        child.once('exit', () => {
+            clearTimeout(kill);
+            done();
+        });
         child.kill('SIGTERM');
     });
 }

@@ -24,13 +24,17 @@ async function until(page, fn, arg, what, timeout = 15000) {
 const screenHas = (text) => window.triovang?.screen().rows.join('\n').includes(text);
 const beepsHeard = (n) => window.toneRecord.beeps.length >= n && window.toneRecord.beeps;
 
-// page: { goto(url), evaluate(fn, arg), press(key) }.
-async function beepsApart(page, url) {
+// page: { goto(url), evaluate(fn, arg), press(key) }; progress.step names what is under way.
+async function beepsApart(page, url, progress = {}) {
+    progress.step = 'opening the page';
     await page.goto(url);
+    progress.step = 'waiting for the title';
     await until(page, screenHas, '[Esc] = Einde', 'the title');
     await page.press('Space');
+    progress.step = 'waiting for the menu';
     await until(page, screenHas, 'Maak Uw keuze', 'the menu');
     await page.press('1');
+    progress.step = 'waiting for the game';
     await until(page, screenHas, 'Sterren :', 'the game');
     // The box starts in the top left corner: left and up run into the wall and beep.
     // The second key follows the first by a player's quick double press, while the
@@ -38,9 +42,13 @@ async function beepsApart(page, url) {
     await page.press('ArrowLeft');
     await page.evaluate(() => new Promise((done) => setTimeout(done, 150)));
     await page.press('ArrowUp');
-    const beeps = await until(page, beepsHeard, 2, 'two beeps', 10000);
+    // A browser's sound may take seconds to start on a machine busy with other work.
+    progress.step = 'waiting for two beeps';
+    const beeps = await until(page, beepsHeard, 2, 'two beeps', 30000);
     await page.press('ArrowLeft');
-    const all = await until(page, beepsHeard, 3, 'the third beep', 10000);
+    progress.step = 'waiting for the third beep';
+    const all = await until(page, beepsHeard, 3, 'the third beep', 30000);
+    progress.step = 'checking the beeps';
     const ticks = all.map((beep) => beep.frames / beep.rate / secondsPerTick);
     for (const [i, length] of ticks.entries()) {
         assert.ok(Math.abs(length - 1) < 0.05, `beep ${i + 1} lasts one tick, not ${length.toFixed(2)}`);
@@ -68,14 +76,32 @@ describe('beeps in Chromium', () => {
     });
 });
 
+// Fails with the step under way when the whole does not end in time: a browser that
+// stops answering its driver would otherwise leave only the runner's time-out.
+async function within(seconds, progress, body) {
+    let timer;
+    const late = new Promise((done, failed) => {
+        timer = setTimeout(() => failed(new Error(`still ${progress.step} after ${seconds} s`)), seconds * 1000);
+    });
+    try {
+        return await Promise.race([body(), late]);
+    } finally {
+        clearTimeout(timer);
+    }
+}
+
 describe('Firefox', { skip: !firefoxInstalled() && 'firefox-esr is not installed' }, () => {
-    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart', { timeout: 120000 }, async () => {
+    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart', { timeout: 300000 }, async () => {
+        // Its start waits at most a minute for each of the sound server and the browser.
         const firefox = await launchFirefox({ preload: recordTones });
         const site = await createSiteServer(siteFolder);
+        const progress = {};
         try {
-            await beepsApart(firefox.page, site.url);
-            const errors = await firefox.page.evaluate(() => document.documentElement.dataset.unfit ?? null);
-            assert.equal(errors, null, 'the page said it could not start');
+            await within(180, progress, async () => {
+                await beepsApart(firefox.page, site.url, progress);
+                const errors = await firefox.page.evaluate(() => document.documentElement.dataset.unfit ?? null);
+                assert.equal(errors, null, 'the page said it could not start');
+            });
         } finally {
             await firefox.close();
             await site.close();
