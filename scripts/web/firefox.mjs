@@ -86,6 +86,11 @@ class Session {
                 for (const handler of this.handlers.get(message.method) ?? []) handler(message.params);
             }
         });
+        // A browser gone answers nothing more: what waits for it fails instead of hanging.
+        socket.on('close', () => {
+            for (const { failed } of this.pending.values()) failed(new Error('the browser closed its connection'));
+            this.pending.clear();
+        });
     }
 
     send(method, params = {}) {
