@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the tests that meet real time (the program in a terminal, the speaker at real
-# sound servers, saves of several processes racing, the tone queue's threads) N rounds
+# Runs the tests that meet real time (the program in a terminal, the world server and its
+# databases, the speaker at real sound servers, saves of several processes racing, the tone queue's threads) N rounds
 # in a row, each round while the unit tests run over and over beside them, so that a
 # test that passes only on a quiet machine is found before it lands. Given a built site,
 # each round runs the page's browser tests too.
@@ -12,7 +12,7 @@ jobs=$3
 site=${4:-}
 artefacts=${5:-}
 source=$(pwd)
-timed='^(e2e\.|TerminalConsolePty\.|TerminalInputTest\.|ScoreFileRaceTest\.|SdlToneOutputTest\.|.*SoundServer|.*Pulse|tsan\.)'
+timed='^(e2e\.|server\.|TerminalConsolePty\.|TerminalInputTest\.|ScoreFileRaceTest\.|SdlToneOutputTest\.|.*SoundServer|.*Pulse|tsan\.)'
 cd "$build"
 # The world table's browser tests serve the page from this build's server.
 server=$(pwd)/triovang-server
