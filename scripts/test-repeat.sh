@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tests that meet real time (the program in a terminal, the world server and its
-# databases, the speaker at real sound servers, saves of several processes racing, the tone queue's threads) N rounds
-# in a row, each round while the unit tests run over and over beside them, so that a
-# test that passes only on a quiet machine is found before it lands. Given a built site,
-# each round runs the page's browser tests too.
+# databases, the speaker at real sound servers, saves of several processes racing, the
+# tone queue's threads) N rounds in a row, each round while the unit tests run over and
+# over beside them, so that a test that passes only on a quiet machine is found before it
+# lands. Given a built site, each round runs the page's browser tests too.
 #   test-repeat.sh <build directory> <rounds> <parallel jobs> [<site> <artefacts>]
 set -euo pipefail
 build=$1
