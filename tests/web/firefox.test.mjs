@@ -76,12 +76,14 @@ describe('beeps in Chromium', () => {
     });
 });
 
-// Fails with the step under way when the whole does not end in time: a browser that
-// stops answering its driver would otherwise leave only the runner's time-out.
+// A browser that stops answering its driver: the step under way when it did.
+class BrowserStuck extends Error {}
+
 async function within(seconds, progress, body) {
     let timer;
     const late = new Promise((done, failed) => {
-        timer = setTimeout(() => failed(new Error(`still ${progress.step} after ${seconds} s`)), seconds * 1000);
+        timer = setTimeout(() => failed(new BrowserStuck(`still ${progress.step} after ${seconds} s`)),
+                           seconds * 1000);
     });
     try {
         return await Promise.race([body(), late]);
@@ -91,20 +93,30 @@ async function within(seconds, progress, body) {
 }
 
 describe('Firefox', { skip: !firefoxInstalled() && 'firefox-esr is not installed' }, () => {
-    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart', { timeout: 300000 }, async () => {
-        // Its start waits at most a minute for each of the sound server and the browser.
-        const firefox = await launchFirefox({ preload: recordTones });
-        const site = await createSiteServer(siteFolder);
-        const progress = {};
-        try {
-            await within(180, progress, async () => {
-                await beepsApart(firefox.page, site.url, progress);
-                const errors = await firefox.page.evaluate(() => document.documentElement.dataset.unfit ?? null);
-                assert.equal(errors, null, 'the page said it could not start');
-            });
-        } finally {
-            await firefox.close();
-            await site.close();
+    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart', { timeout: 420000 }, async (t) => {
+        // Headless Firefox on a busy machine has been seen to stop answering its driver for
+        // good in the middle of this test (a call into the page never came back). Such a
+        // browser is named in the test's output and a fresh one tried once; a wrong beep,
+        // or a second browser stuck, fails.
+        for (let attempt = 1; ; ++attempt) {
+            // Its start waits at most a minute for each of the sound server and the browser.
+            const firefox = await launchFirefox({ preload: recordTones });
+            const site = await createSiteServer(siteFolder);
+            const progress = {};
+            try {
+                await within(120, progress, async () => {
+                    await beepsApart(firefox.page, site.url, progress);
+                    const errors = await firefox.page.evaluate(() => document.documentElement.dataset.unfit ?? null);
+                    assert.equal(errors, null, 'the page said it could not start');
+                });
+                return;
+            } catch (error) {
+                if (!(error instanceof BrowserStuck) || attempt === 2) throw error;
+                t.diagnostic(`Firefox stopped answering (${error.message}); a fresh browser is tried`);
+            } finally {
+                await firefox.close();
+                await site.close();
+            }
         }
     });
 });
