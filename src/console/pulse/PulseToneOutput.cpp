@@ -39,12 +39,12 @@ class LoopLock {
     pa_threaded_mainloop* loop_;
 };
 
-pa_sample_spec streamSpec() {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = PulseToneOutput::sampleRate;
-    spec.channels = 1;
-    return spec;
+pa_sample_spec streamFormat() {
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16NE;
+    format.rate = PulseToneOutput::sampleRate;
+    format.channels = 1;
+    return format;
 }
 
 }  // namespace
@@ -159,10 +159,7 @@ void PulseToneOutput::contextChanged() {
             }
             // The server went away: what it held is lost, the rest is timed by the clock.
             link_ = Link::lost;
-            dropStream();
-            stopTimer(tailTimer_);
-            startClock();
-            signal();
+            abandonStream();
             return;
         default:
             return;
@@ -220,8 +217,8 @@ void PulseToneOutput::serve() {
 // The stream starts playing with its first sample; PULSE_LATENCY_MSEC, where the player
 // set it, replaces these sizes (and the start is then triggered).
 void PulseToneOutput::openStream() {
-    const pa_sample_spec spec = streamSpec();
-    stream_ = pa_stream_new(context_, "Triovang", &spec, nullptr);
+    const pa_sample_spec format = streamFormat();
+    stream_ = pa_stream_new(context_, "Triovang", &format, nullptr);
     if (!stream_) {
         startClock();
         return;
@@ -230,9 +227,9 @@ void PulseToneOutput::openStream() {
     pa_stream_set_write_callback(stream_, &PulseToneOutput::onWrite, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(aheadUsec, &spec));
+    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(aheadUsec, &format));
     attributes.prebuf = sizeof(std::int16_t);
-    attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(requestUsec, &spec));
+    attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(requestUsec, &format));
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     runStarts_ = true;
     bufferedUntil_ = 0;
@@ -253,6 +250,14 @@ void PulseToneOutput::dropStream() {
     draining_ = false;
 }
 
+// A stream the server dropped: the run's rest is timed by the clock.
+void PulseToneOutput::abandonStream() {
+    dropStream();
+    stopTimer(tailTimer_);
+    startClock();
+    signal();
+}
+
 void PulseToneOutput::streamChanged() {
     switch (pa_stream_get_state(stream_)) {
         case PA_STREAM_READY:
@@ -261,10 +266,7 @@ void PulseToneOutput::streamChanged() {
             return;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
-            dropStream();
-            stopTimer(tailTimer_);
-            startClock();
-            signal();
+            abandonStream();
             return;
         default:
             return;

@@ -62,6 +62,7 @@ class PulseToneOutput : public ToneOutput {
     void serve();
     void openStream();
     void dropStream();
+    void abandonStream();
     void streamChanged();
     void writeAhead();
     void startTail();
