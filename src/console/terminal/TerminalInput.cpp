@@ -13,6 +13,9 @@ namespace triovang {
 namespace {
 
 constexpr std::size_t readChunk = 256;
+// Asking the terminal costs about as much as the program's own work in a pass of its
+// loops, and a pass asks twice right after its sleep.
+constexpr double quietAnswerSeconds = 0.001;
 
 bool readable(int fd) {
     pollfd watch{fd, POLLIN, 0};
@@ -52,8 +55,13 @@ std::string TerminalInput::readArrived() {
     return arrived;
 }
 
+bool TerminalInput::quietJustNow(double nowSeconds) const {
+    return quietAt_ && nowSeconds - *quietAt_ < quietAnswerSeconds;
+}
+
 void TerminalInput::readAvailable(double nowSeconds) {
-    for (std::string& key : decoder_.feed(readArrived(), nowSeconds)) queue(std::move(key));
+    std::string arrived = quietJustNow(nowSeconds) ? std::string() : readArrived();
+    for (std::string& key : decoder_.feed(arrived, nowSeconds)) queue(std::move(key));
     if (auto key = decoder_.expire(nowSeconds)) queue(std::move(*key));
 }
 
@@ -81,10 +89,12 @@ void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {
     if (wakeFd >= 0) watches[count++] = pollfd{wakeFd, POLLIN, 0};
     if (!closed_) watches[count++] = pollfd{fd_, POLLIN, 0};
     timespec timeout = duration(remaining);
-    if (ppoll(watches.data(), count, &timeout, nullptr) > 0 && wakeFd >= 0 &&
-        (watches[0].revents & POLLIN) != 0) {
-        discardBytes(wakeFd);
-    }
+    quietAt_.reset();
+    int ready = ppoll(watches.data(), count, &timeout, nullptr);
+    if (ready < 0) return;
+    if (wakeFd >= 0 && (watches[0].revents & POLLIN) != 0) discardBytes(wakeFd);
+    bool ttyReady = !closed_ && watches[count - 1].revents != 0;
+    if (!closed_ && !ttyReady) quietAt_ = steadySeconds();
 }
 
 std::string TerminalInput::takeKey() {

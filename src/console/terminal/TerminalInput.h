@@ -3,10 +3,14 @@
 // keys in order until the console takes them into its queue. It can
 // sleep until a byte arrives, a wake-up descriptor becomes readable or a time
 // passes, whichever is first; an unfinished Esc sequence shortens the sleep.
+// Right after a sleep that ended with nothing to read, a read takes that
+// answer for a moment rather than asking the terminal again: a key that
+// arrives meanwhile ends the next sleep at once.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/KeyDecoder.h"
@@ -38,12 +42,16 @@ class TerminalInput {
 
   private:
     std::string readArrived();
+    // Whether a sleep found nothing to read this short while before nowSeconds.
+    bool quietJustNow(double nowSeconds) const;
     void queue(std::string key);
 
     int fd_;
     KeyDecoder decoder_;
     std::deque<std::string> keys_;
     bool closed_ = false;
+    // When the last sleep ended with the terminal having nothing to read.
+    std::optional<double> quietAt_;
 };
 
 }  // namespace triovang

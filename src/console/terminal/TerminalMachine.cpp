@@ -9,6 +9,12 @@
 #include "console/terminal/WallClock.h"
 
 namespace triovang {
+namespace {
+
+// Far below what an eye tells from at once, and far above a pass of the program's loops.
+constexpr double longestUnwrittenSeconds = 0.005;
+
+}  // namespace
 
 TerminalMachine::TerminalMachine(std::unique_ptr<ToneOutput> speaker)
     : speaker_(std::move(speaker)), input_(STDIN_FILENO) {}
@@ -28,6 +34,7 @@ void TerminalMachine::open() {
 
 // Signals are acted on at the next key poll or wait, not on every print.
 void TerminalMachine::takeIn() {
+    writeShownIfDue();
     handleSignals();
     readKeys();
 }
@@ -52,6 +59,7 @@ void TerminalMachine::readKeys() {
 }
 
 void TerminalMachine::sleepUntilTick(std::int64_t changes) {
+    writeShown();
     double seconds =
         secondsToNextTick(clockSeconds()) + static_cast<double>(changes - 1) / ticksPerSecond;
     input_.sleepUntil(steadySeconds() + seconds, signals_ ? signals_->wakeFd() : -1);
@@ -59,7 +67,8 @@ void TerminalMachine::sleepUntilTick(std::int64_t changes) {
 
 // The time of day as the program sees it: the stretches it stood still left out.
 double TerminalMachine::clockSeconds() {
-    return stoppedTime_.programSeconds(secondsSinceMidnight());
+    writeShownIfDue();
+    return stoppedTime_.programSeconds(timeOfDay_.secondsSinceMidnight());
 }
 
 // One sleep to the n-th tick boundary; keys typed meanwhile wake it and are read as
@@ -77,10 +86,34 @@ void TerminalMachine::waitTicks(std::int64_t n) {
 
 void TerminalMachine::show(const ScreenModel& screen) {
     shown_ = &screen;
-    terminal_.show(screen);
+    if (!unwrittenSince_) unwrittenSince_ = steadySeconds();
+    writeShownIfDue();
+}
+
+void TerminalMachine::busyWork(std::int64_t count) {
+    writeShown();
+    Machine::busyWork(count);
+}
+
+ToneOutput& TerminalMachine::speaker() {
+    writeShown();
+    return *speaker_;
+}
+
+void TerminalMachine::writeShown() {
+    if (!unwrittenSince_) return;
+    unwrittenSince_.reset();
+    terminal_.show(*shown_);
+}
+
+void TerminalMachine::writeShownIfDue() {
+    if (unwrittenSince_ && steadySeconds() - *unwrittenSince_ >= longestUnwrittenSeconds) {
+        writeShown();
+    }
 }
 
 void TerminalMachine::showAgain() {
+    unwrittenSince_.reset();
     if (shown_) terminal_.show(*shown_);
 }
 

@@ -7,7 +7,10 @@
 // Ctrl+Z suspends to the shell and the screen comes back from the model. While
 // suspended, and while the window is too small for the screen, the program stands
 // still: its clock stops, and keys typed at the notice are thrown away (the
-// signal keys still act).
+// signal keys still act). What the console shows is written to the terminal
+// before the program sleeps, spins or sounds a tone, and otherwise a few
+// milliseconds later at most: a loop's pass then costs one write, not one for
+// each of its steps.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "console/terminal/StoppedTime.h"
 #include "console/terminal/TerminalInput.h"
 #include "console/terminal/TerminalScreen.h"
+#include "console/terminal/WallClock.h"
 
 namespace triovang {
 
@@ -39,7 +43,8 @@ class TerminalMachine : public Machine {
     void idle(std::int64_t ticks) override;
     void waitTicks(std::int64_t n) override;
     void show(const ScreenModel& screen) override;
-    ToneOutput& speaker() override { return *speaker_; }
+    void busyWork(std::int64_t count) override;
+    ToneOutput& speaker() override;
 
   private:
     // Sleeps until the tick count has changed this many times, or a key or signal comes.
@@ -49,6 +54,10 @@ class TerminalMachine : public Machine {
     // Returns once the window holds the screen; until then the clock stands still.
     void standStillWhileTooSmall();
     void showAgain();
+    // Writes what was shown and is not on the terminal yet; if only it is due, when it
+    // has waited long enough to be seen.
+    void writeShown();
+    void writeShownIfDue();
     void suspendToShell();
     [[noreturn]] void endBySignal(int signal);
 
@@ -57,8 +66,11 @@ class TerminalMachine : public Machine {
     TerminalScreen terminal_;
     TerminalInput input_;
     StoppedTime stoppedTime_;
+    TimeOfDay timeOfDay_;
     // What was shown last: a resize or a return from the shell shows it again.
     const ScreenModel* shown_ = nullptr;
+    // Since when, on the steady clock, the terminal lags behind what was shown.
+    std::optional<double> unwrittenSince_;
 };
 
 }  // namespace triovang

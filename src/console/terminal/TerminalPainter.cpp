@@ -158,6 +158,10 @@ std::string TerminalPainter::layOut(int rows, int columns) {
     fits_ = rows_ >= screenRows && columns_ >= screenColumns;
     top_ = fits_ ? (rows_ - screenRows) / 2 : 0;
     left_ = fits_ ? (columns_ - screenColumns) / 2 : 0;
+    addresses_.assign(fits_ ? screenRows * screenColumns : 0, std::nullopt);
+    columnAddresses_.assign(fits_ ? screenColumns : 0, std::nullopt);
+    rowAddresses_.assign(fits_ ? screenRows : 0, std::nullopt);
+    forwards_.assign(screenColumns, std::nullopt);
     std::string out;
     clearToBlack(out);
     shown_.fill(Cell{' ', black});
@@ -227,23 +231,49 @@ void TerminalPainter::setCursorShown(std::string& out, bool shown) {
 // The shortest of the movements the terminal offers from where the cursor is known to be.
 void TerminalPainter::moveTo(std::string& out, int row, int column) {
     if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_) return;
-    std::string best = caps_.cursorAddress(row, column);
-    auto consider = [&best](std::string other) {
-        if (!other.empty() && other.size() < best.size()) best = std::move(other);
+    bool onScreen =
+        row >= top_ && row < top_ + screenRows && column >= left_ && column < left_ + screenColumns;
+    std::string address;
+    std::string byColumn;
+    std::string byRow;
+    std::string forward;
+    const std::string* best =
+        &movement(addresses_, onScreen ? (row - top_) * screenColumns + (column - left_) : -1,
+                  address, [&] { return caps_.cursorAddress(row, column); });
+    auto consider = [&best](const std::string& candidate) {
+        if (!candidate.empty() && candidate.size() < best->size()) best = &candidate;
     };
     if (cursorKnown_ && row == cursorRow_) {
         int steps = column - cursorColumn_;
-        if (caps_.columnAddress) consider(caps_.columnAddress(column));
-        if (steps > 0 && caps_.cursorForward) consider(caps_.cursorForward(steps));
+        if (caps_.columnAddress) {
+            consider(movement(columnAddresses_, column - left_, byColumn,
+                              [&] { return caps_.columnAddress(column); }));
+        }
+        if (steps > 0 && caps_.cursorForward) {
+            consider(
+                movement(forwards_, steps, forward, [&] { return caps_.cursorForward(steps); }));
+        }
         if (steps == 1) consider(caps_.cursorRight);
         if (steps == -1) consider(caps_.cursorLeft);
     } else if (cursorKnown_ && column == cursorColumn_ && caps_.rowAddress) {
-        consider(caps_.rowAddress(row));
+        consider(movement(rowAddresses_, row - top_, byRow, [&] { return caps_.rowAddress(row); }));
     }
-    out += best;
+    out += *best;
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
+}
+
+template <class Make>
+const std::string& TerminalPainter::movement(std::vector<std::optional<std::string>>& kept, int at,
+                                             std::string& scratch, Make make) {
+    if (at < 0 || static_cast<std::size_t>(at) >= kept.size()) {
+        scratch = make();
+        return scratch;
+    }
+    std::optional<std::string>& slot = kept[static_cast<std::size_t>(at)];
+    if (!slot) slot = make();
+    return *slot;
 }
 
 // Attributes go off only all together, and the colours with them.

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/ScreenModel.h"
 #include "console/terminal/TerminalCaps.h"
@@ -64,6 +66,12 @@ class TerminalPainter {
     void drawNotice(std::string& out);
     void setCursorShown(std::string& out, bool shown);
     void moveTo(std::string& out, int row, int column);
+    // A movement from the terminal's capabilities, kept at `at` of `kept` when that is one
+    // of the screen's cells, rows or columns: terminfo formats each anew, which costs more
+    // than the rest of a cell's painting.
+    template <class Make>
+    const std::string& movement(std::vector<std::optional<std::string>>& kept, int at,
+                                std::string& scratch, Make make);
     void usePen(std::string& out, const Look& look, bool lineDrawing);
     void put(std::string& out, int row, int column, const Look& look, const Glyph& glyph);
 
@@ -80,6 +88,12 @@ class TerminalPainter {
     int top_ = 0;
     int left_ = 0;
     std::array<Cell, screenRows * screenColumns> shown_{};
+    // Movements to the screen's cells, columns and rows, and forward by 1 to 79 columns,
+    // for the window as laid out.
+    std::vector<std::optional<std::string>> addresses_;
+    std::vector<std::optional<std::string>> columnAddresses_;
+    std::vector<std::optional<std::string>> rowAddresses_;
+    std::vector<std::optional<std::string>> forwards_;
 
     bool penKnown_ = false;
     Look pen_;

@@ -33,6 +33,27 @@ constexpr std::string_view showCursor = "\x1b[?25h";
 constexpr std::string_view leaveFullScreen = "\x1b[?1049l";
 constexpr double patience = 5;  // seconds for any one thing the program should do
 
+bool typedAhead() {
+    pollfd watch{STDIN_FILENO, POLLIN, 0};
+    return poll(&watch, 1, 0) > 0;
+}
+
+// "!" and "?" start a stretch of work without a sleep, until the test types again: the start
+// up pause's spinning, or a loop reading the clock. The program shows what it drew first.
+void busyUntilTyped(Console& console, bool spinning) {
+    console.locate(14, 30, 0);
+    console.printText(spinning ? "BEZIG-SPIN" : "BEZIG-KLOK");
+    while (!typedAhead()) {
+        if (spinning) {
+            console.spin(1000);
+        } else {
+            console.timerSeconds();
+        }
+    }
+    console.locate(14, 30, 0);
+    console.printText("KLAAR     ");
+}
+
 [[noreturn]] void runProgram() {
     TerminalConsole console(std::make_unique<SilentToneOutput>());
     console.consoleInit();
@@ -48,6 +69,7 @@ constexpr double patience = 5;  // seconds for any one thing the program should 
         }
         if (counted >= 0) ++counted;
         if (key == "#") counted = 0;
+        if (key == "!" || key == "?") busyUntilTyped(console, key == "!");
         console.locate(13, 30, 0);
         console.printText("TOETS-" + key);
     }
@@ -329,6 +351,24 @@ TEST_F(TerminalConsolePty, AfterStopAndFgTheKeyboardModesAreSetAgain) {
     EXPECT_TRUE(keyboardModesSet()) << "after fg";
     type("x");
     expectOutput("TOETS-x", "a key typed after fg, without Enter");
+}
+
+// What the program drew reaches the terminal while it works on without sleeping.
+TEST_F(TerminalConsolePty, WhatWasDrawnIsWrittenWhileTheProgramWorksOnWithoutASleep) {
+    struct Stretch {
+        const char* key;
+        const char* shown;
+        const char* what;
+    };
+    for (const Stretch& stretch : {Stretch{"!", "BEZIG-SPIN", "spinning"},
+                                   Stretch{"?", "BEZIG-KLOK", "reading the clock"}}) {
+        mark();
+        type(stretch.key);
+        expectOutput(stretch.shown, std::string("drawn before ") + stretch.what);
+        mark();
+        type("x");
+        expectOutput("KLAAR", std::string("the end of ") + stretch.what);
+    }
 }
 
 TEST_F(TerminalConsolePty, AResizeLaysTheScreenOutAgainWithTheNoticeWhenTooSmall) {
