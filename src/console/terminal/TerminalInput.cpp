@@ -73,7 +73,7 @@ void TerminalInput::dropAvailable(double nowSeconds) {
 }
 
 void TerminalInput::discardTyped(double nowSeconds) {
-    readAvailable(nowSeconds);
+    decoder_.feed(readArrived(), nowSeconds);
     keys_.clear();
     decoder_.dropPending();
 }

@@ -117,6 +117,30 @@ TEST_F(TerminalInputTest, SleepEndsWhenAKeyByteIsWaiting) {
     EXPECT_LT(steadySeconds(), deadline);
 }
 
+// A key typed just after a sleep ended with nothing to read is not lost or held: it is read
+// at once, or the next sleep ends at once and it is read then.
+TEST_F(TerminalInputTest, AKeyTypedJustAfterAnEmptySleepIsTakenByTheNextSleep) {
+    input_->sleepUntil(steadySeconds() + 0.001, wake_[0]);
+    type("q");
+    input_->readAvailable(steadySeconds());
+    if (!input_->hasKey()) {
+        double deadline = steadySeconds() + 30;
+        input_->sleepUntil(deadline, wake_[0]);
+        EXPECT_LT(steadySeconds(), deadline);
+        input_->readAvailable(steadySeconds());
+    }
+    EXPECT_EQ(takeAll(), (std::vector<std::string>{"q"}));
+}
+
+// Keys are dropped even right after a sleep that ended with nothing to read.
+TEST_F(TerminalInputTest, DiscardRightAfterAnEmptySleepDropsWhatWasTyped) {
+    input_->sleepUntil(steadySeconds() + 0.001, wake_[0]);
+    type("zz");
+    input_->discardTyped(steadySeconds());
+    input_->readAvailable(steadySeconds() + 1);
+    EXPECT_FALSE(input_->hasKey());
+}
+
 TEST_F(TerminalInputTest, SleepEndsWhenTheWakeUpDescriptorIsWrittenAndEmptiesIt) {
     ASSERT_EQ(write(wake_[1], "s", 1), 1);
     double deadline = steadySeconds() + 30;
