@@ -31,9 +31,11 @@ async function until(page, fn, arg, what, timeout = 15000) {
 }
 
 // Returns { latencies: [ms], afterSilence: ms, rendered: { latencies, afterSilence },
-// lengths: [ticks] } of rounds x the gaps (the first key's beep waits for the sound to
-// start), and of one key after a silence; latencies date a beep by its place in the
-// stream, rendered by when its block was rendered.
+// lengths: [ticks], inCapture: [bool], record } of rounds x the gaps (the first key's
+// beep waits for the sound to start), and of one key after a silence; latencies date a
+// beep by its place in the stream, rendered by when its block was rendered; inCapture
+// marks the keys that came while the game waited after a capture; record is the
+// recorder's own.
 export async function beepLatency(page, url, rounds = 2) {
     await page.goto(url);
     await until(page, () => (window.triovang?.screen().rows.join('') ?? '').includes('[Esc] = Einde'), null, 'the title');
