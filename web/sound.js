@@ -2,19 +2,23 @@
 // desktop's tone synthesiser (triovang-tones.wasm). Browsers allow sound only
 // after a gesture, so it starts at the first key press or click. Without Web
 // Audio the game stays silent with the same timing. A browser takes a while to
-// start its audio running (Firefox some hundreds of milliseconds), so the audio
-// context keeps running while the player plays: it is suspended only after
-// several seconds without a key or a tone (a page left alone costs the machine
-// no sound processing), and a key wakes it before the program asks for a beep.
+// start its audio running (Firefox some hundreds of milliseconds, and up to two
+// seconds to wake it), so the audio context keeps running while the player plays:
+// for several seconds after the player's last key. A tone that comes with no key
+// in those seconds (a capture's tune in a game left alone) runs it only until the
+// tone has been heard, so a page left alone costs the machine little sound
+// processing; a key wakes it before the program asks for a beep.
 // Tones that come while it is not running (loading, waking, the page paused)
 // wait in the page and are handed on once it runs, as far apart as they came, so
 // two beeps never run together into one. A suspend throws away what is still on
 // its way to the speakers, so it waits until the worklet has rendered the last
 // tone and then for the context's own latencies to pass (wireless headphones:
-// about 0.3 s).
+// about 0.3 s). Each tone goes with the moment it came (Date.now(), the clock the
+// worklet shares), so that the worklet starts it at a fixed delay after that moment
+// whatever the browser's rendering bursts (web/tone-worklet.js).
 const workletUrl = new URL('./tone-worklet.js', import.meta.url);
 const synthUrl = new URL('./triovang-tones.wasm', import.meta.url);
-// How long the context keeps running after the last key or the last tone heard.
+// How long the context keeps running after the player's last key.
 const idleAfterMs = 5000;
 
 export class PageSound {
@@ -100,7 +104,7 @@ export class PageSound {
                 return;
             }
             this.held.shift();
-            this.node.port.postMessage([frequency, ticks]);
+            this.node.port.postMessage([frequency, ticks, Date.now() - (now - due)]);
             this.posted += 1;
         }
         this.shift = null;
@@ -124,8 +128,8 @@ export class PageSound {
     keepRunning() {
         clearTimeout(this.idleTimer);
         if (!this.context || this.context.state === 'closed') return;
-        const quietSince = Math.max(this.renderedAt ?? Infinity, this.activeAt);
-        const left = quietSince + this.latencyMs() + idleAfterMs - performance.now();
+        const heardAt = (this.renderedAt ?? Infinity) + this.latencyMs();
+        const left = Math.max(heardAt, this.activeAt + idleAfterMs) - performance.now();
         if (this.paused || left <= 0) {
             if (this.context.state === 'running') this.context.suspend();
             return;

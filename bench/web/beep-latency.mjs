@@ -1,13 +1,25 @@
 // Key to beep in the page, in any browser: in a game, the arrow into the wall
 // beside the box, which the game refuses at once with a beep of one tick, at the
 // gaps a player leaves between keys; the recorder of scripts/web/tone-recorder.mjs
-// times each beep's first sample on the audio thread.
+// times each beep's first sample on the audio thread, by its place in the stream
+// and by when its block was rendered (both figures are returned).
 // page: { goto(url), evaluate(fn, arg), press(key) }, keys named as playwright names them.
 import { keyToBeep } from '../../scripts/web/tone-recorder.mjs';
 
 const gapsMs = [150, 400, 800, 1500, 3000];
 const silenceMs = 7000;
 const ticksPerBeep = 0.05492549321979919;
+// After a capture the game plays its tune of 10 ticks and then waits a second before it
+// reads a key again: a key that comes meanwhile is answered when the wait is over.
+const captureWaitMs = 1000;
+const tuneTicks = 10;
+
+// The last key's own beep has been rendered (a capture's tune that sounds meanwhile is not it).
+const lastKeyAnswered = () => {
+    const key = window.toneRecord.keys.at(-1);
+    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 &&
+                                               Math.abs(b.frames / b.rate / 0.05492549321979919 - 1) < 0.1);
+};
 
 async function until(page, fn, arg, what, timeout = 15000) {
     const deadline = Date.now() + timeout;
@@ -18,8 +30,12 @@ async function until(page, fn, arg, what, timeout = 15000) {
     }
 }
 
-// Returns { latencies: [ms], lengths: [ticks], afterSilence: ms } of rounds x the gaps
-// (the first key's beep waits for the sound to start), and of one key after a silence.
+// Returns { latencies: [ms], afterSilence: ms, rendered: { latencies, afterSilence },
+// lengths: [ticks], inCapture: [bool], record } of rounds x the gaps (the first key's
+// beep waits for the sound to start), and of one key after a silence; latencies date a
+// beep by its place in the stream, rendered by when its block was rendered; inCapture
+// marks the keys that came while the game waited after a capture; record is the
+// recorder's own.
 export async function beepLatency(page, url, rounds = 2) {
     await page.goto(url);
     await until(page, () => (window.triovang?.screen().rows.join('') ?? '').includes('[Esc] = Einde'), null, 'the title');
@@ -34,26 +50,35 @@ export async function beepLatency(page, url, rounds = 2) {
             await new Promise((done) => setTimeout(done, gap));
             await page.press('ArrowLeft');
             beeps += 1;
-            await until(page, (n) => window.toneRecord.beeps.length >= n, beeps, `beep ${beeps}`, 5000);
+            await until(page, lastKeyAnswered, null, `beep ${beeps}`, 5000);
         }
     }
     // Once more after a silence longer than the sound keeps running for.
     await new Promise((done) => setTimeout(done, silenceMs));
     await page.press('ArrowLeft');
-    await until(page, (n) => window.toneRecord.beeps.length >= n, beeps + 1, 'the beep after a silence', 5000);
+    await until(page, lastKeyAnswered, null, 'the beep after a silence', 5000);
     const record = await page.evaluate(() => window.toneRecord);
     const latencies = keyToBeep(record);
+    const rendered = keyToBeep(record, 1, 'rendered');
+    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / ticksPerBeep - tuneTicks) < 0.1);
+    const inCapture = record.keys.map((key) => tunes.some(
+        (t) => key >= t.at && key < t.at + tuneTicks * ticksPerBeep * 1000 + captureWaitMs + 100));
+    inCapture.pop();
     return {
+        inCapture,
         afterSilence: latencies.pop(),
         latencies,
+        rendered: { afterSilence: rendered.pop(), latencies: rendered },
         lengths: record.beeps.map((beep) => beep.frames / beep.rate / ticksPerBeep),
         gaps: gapsMs,
+        record,
     };
 }
 
-// The figures of the keys after the first (whose beep waits for the sound to start).
-export function summary({ latencies, lengths }) {
-    const sorted = latencies.slice(1).filter((ms) => ms !== null).sort((a, b) => a - b);
+// The figures of the keys after the first (whose beep waits for the sound to start), but
+// those that came while the game waited after a capture (counted apart).
+export function summary({ latencies, lengths, inCapture }) {
+    const sorted = latencies.slice(1).filter((ms, i) => ms !== null && !inCapture[i + 1]).sort((a, b) => a - b);
     const median = sorted[Math.floor(sorted.length / 2)];
     return {
         median,
@@ -62,6 +87,7 @@ export function summary({ latencies, lengths }) {
         spread: sorted.at(-1) - sorted[0],
         first: latencies[0],
         keys: sorted.length,
+        inCapture: inCapture.slice(1).filter(Boolean).length,
         merged: lengths.filter((ticks) => ticks > 1.5 && ticks < 2.5).length,
     };
 }

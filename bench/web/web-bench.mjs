@@ -15,7 +15,8 @@
 // The phone's game is measured too, and the CPU of the seconds after a key, while
 // the page keeps its sound running. Last, the time from a key to the first sample
 // of its beep, rendered by the page's audio worklet, in Chromium and in Debian's
-// Firefox ESR (bench/web/beep-latency.mjs).
+// Firefox ESR (bench/web/beep-latency.mjs): dated by the sample's place in the
+// stream, and by when the browser rendered its block (a burst of blocks at once).
 // Usage: node bench/web/web-bench.mjs [site folder] [seconds per CPU figure]
 import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -253,9 +254,13 @@ try {
         `${soundKept.renderer.toFixed(2)} (${soundKept.audio.toFixed(2)})`, '');
     for (const [browser, figures] of Object.entries(beeps)) {
         const s = summary(figures);
-        row(`${browser}: key to the beep's first sample in a game, ${s.keys} keys 0.15-3 s apart: median (min-max)`,
-            'ms', `${s.median} (${s.min}-${s.max})`, '≤ 30');
-        row(`${browser}: spread of those / merged beeps`, 'ms / beeps', `${s.spread} / ${s.merged}`, '≤ 10 / 0');
+        const r = summary({ ...figures, ...figures.rendered });
+        row(`${browser}: key to the beep's first sample in a game, ${s.keys} keys 0.15-3 s apart, by its place ` +
+            'in the stream: median (min-max)', 'ms', `${s.median} (${s.min}-${s.max})`, '≤ 30');
+        row(`${browser}: spread of those / merged beeps / keys left out, come while the game waited after a capture`,
+            'ms / beeps / keys', `${s.spread} / ${s.merged} / ${s.inCapture}`, '≤ 10 / 0 /');
+        row(`${browser}: the same, ${r.keys} keys, by when its block was rendered: median (min-max) / spread`, 'ms',
+            `${r.median} (${r.min}-${r.max}) / ${r.spread}`, '');
         row(`${browser}: the first key's beep (the sound starting) / a key after 7 s of silence (waking it)`, 'ms',
             `${s.first} / ${figures.afterSilence}`, '');
     }

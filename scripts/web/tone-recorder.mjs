@@ -1,30 +1,62 @@
 // What the page's sound tests and the benchmark put in a page before its scripts,
 // in Chromium and Firefox alike: a recorder between the page's tone worklet and
-// the speakers that notes, on the audio thread, when each beep's first sample is
-// rendered and how long the beep lasts, and the time of every key press. Both
-// clocks are Date.now(), the one clock the page and its audio worklet share.
-// window.toneRecord = { keys: [ms], beeps: [{ at: ms, frames, rate }] }.
+// the speakers that notes, on the audio thread, when each beep's first sample
+// comes and how long the beep lasts, and the time of every key press. Both clocks
+// are Date.now(), the one clock the page and its audio worklet share.
+//
+// A beep is dated twice. `rendered` is Date.now() when the block holding its first
+// sample was rendered. A browser renders in bursts (Firefox 20 ms of blocks at once
+// every 20 ms), so that is when the burst came, not when the sample is played: the
+// speakers play the stream at its own steady pace. `at` dates the sample by its place
+// in the stream (its frame): the frame's time in the stream plus the stream's offset
+// against Date.now(), taken from the blocks that start a burst (rendered just as the
+// stream reaches them; later blocks of a burst are rendered ahead), as the median of
+// the last bursts' (a burst rendered late on a busy machine does not move it). A page
+// that starts a tone at the first block rendered after it came gets the same `at` as
+// `rendered`; one that places its tones in the stream is dated by where it put them.
+// window.toneRecord = { keys: [ms], beeps: [{ at: ms, rendered: ms, frames, rate }] }.
 export function recordTones() {
     const processor = `
+        const burstsKept = 127;
         class Recorder extends AudioWorkletProcessor {
             constructor() {
                 super();
                 this.run = 0;
                 this.quiet = 0;
-                this.started = 0;
+                this.started = null;
+                this.lastNow = -Infinity;
+                this.offsets = [];
+                this.offset = 0;
+            }
+            // Date.now() - the stream's time of the blocks that start a burst; taken anew when
+            // the stream stood still (a suspended context).
+            clock(frames) {
+                const now = Date.now();
+                const offset = now - (currentFrame / sampleRate) * 1000;
+                if (now - this.lastNow > (frames / sampleRate) * 500) {
+                    if (this.offsets.length > 0 && offset > this.offset + 50) this.offsets = [];
+                    this.offsets.push(offset);
+                    if (this.offsets.length > burstsKept) this.offsets.shift();
+                    this.offset = [...this.offsets].sort((a, b) => a - b)[this.offsets.length >> 1];
+                }
+                this.lastNow = now;
+                return now;
             }
             process(inputs, outputs) {
                 const input = inputs[0][0];
                 const output = outputs[0][0];
+                const now = this.clock(output.length);
                 if (!input) return true;
                 output.set(input);
                 for (let i = 0; i < input.length; ++i) {
                     if (input[i] !== 0) {
-                        if (this.run === 0) this.started = Date.now();
+                        if (this.run === 0) {
+                            this.started = { at: ((currentFrame + i) / sampleRate) * 1000 + this.offset, rendered: now };
+                        }
                         this.run += 1 + this.quiet;
                         this.quiet = 0;
                     } else if (this.run > 0 && ++this.quiet > sampleRate / 200) {
-                        this.port.postMessage({ at: this.started, frames: this.run, rate: sampleRate });
+                        this.port.postMessage({ ...this.started, frames: this.run, rate: sampleRate });
                         this.run = 0;
                         this.quiet = 0;
                     }
@@ -58,12 +90,13 @@ export function recordTones() {
 
 // Key to first sample of its beep, in ms, for keys each answered by a beep of `ticks`
 // ticks (the first such beep that starts after the key and before the next key); null
-// for a key without one (its beep sounded on behind a capture's tune, say).
-export function keyToBeep(record, ticks = 1, secondsPerTick = 0.05492549321979919) {
+// for a key without one (its beep sounded on behind a capture's tune, say). dated: 'at'
+// (the sample's place in the stream) or 'rendered' (when its block was rendered).
+export function keyToBeep(record, ticks = 1, dated = 'at', secondsPerTick = 0.05492549321979919) {
     return record.keys.map((key, i) => {
         const before = record.keys[i + 1] ?? Infinity;
-        const beep = record.beeps.find((b) => b.at >= key - 1 && b.at < before - 1 &&
+        const beep = record.beeps.find((b) => b[dated] >= key - 1 && b[dated] < before - 1 &&
                                               Math.abs(b.frames / b.rate / secondsPerTick - ticks) < 0.1);
-        return beep ? beep.at - key : null;
+        return beep ? Math.round(beep[dated] - key) : null;
     });
 }

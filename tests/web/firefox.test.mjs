@@ -2,10 +2,13 @@
 // through its own WebDriver BiDi, on a private PulseAudio) and in Chromium alike:
 // the game starts and plays, every refused key is one beep of one tick, and beeps
 // asked for apart stay apart, also while the sound is still starting or waking.
+// Keys at a player's irregular gaps each sound their beep at the same delay after
+// the key, within 10 ms, though the browser renders its audio in bursts (Firefox 20
+// ms at once): the beeps are dated by their place in the audio stream.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { firefoxInstalled, launchFirefox } from '../../scripts/web/firefox.mjs';
-import { recordTones } from '../../scripts/web/tone-recorder.mjs';
+import { keyToBeep, recordTones } from '../../scripts/web/tone-recorder.mjs';
 import { launchBrowser, siteFolder } from './support.mjs';
 import { createSiteServer } from '../../scripts/web/site-server.mjs';
 
@@ -23,6 +26,17 @@ async function until(page, fn, arg, what, timeout = 15000) {
 
 const screenHas = (text) => window.triovang?.screen().rows.join('\n').includes(text);
 const beepsHeard = (n) => window.toneRecord.beeps.length >= n && window.toneRecord.beeps;
+// The last key's own beep of one tick has come (a capture's tune meanwhile is not it).
+const lastKeyAnswered = (tick) => {
+    const key = window.toneRecord.keys.at(-1);
+    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 && Math.abs(b.frames / b.rate / tick - 1) < 0.05);
+};
+// Gaps between keys as a player leaves them, no two alike, and no two beeps' delays after
+// their keys further apart than this.
+const irregularGapsMs = [233, 611, 167, 947, 383, 1271, 151, 523, 809, 293, 1061, 437];
+const spreadMs = 10;
+// After a capture the game plays its tune of 10 ticks and reads no key for a second.
+const captureWaitMs = 10 * secondsPerTick * 1000 + 1000;
 
 // page: { goto(url), evaluate(fn, arg), press(key) }; progress.step names what is under way.
 async function beepsApart(page, url, progress = {}) {
@@ -55,10 +69,30 @@ async function beepsApart(page, url, progress = {}) {
     }
     assert.ok(beeps[1].at - beeps[0].at >= 100, `the beeps came ${beeps[1].at - beeps[0].at} ms apart`);
     assert.ok(await page.evaluate(screenHas, 'Sterren :'), 'the game goes on');
+
+    // The sound runs now: keys at irregular gaps, each waited for until its beep has come.
+    progress.step = 'pressing keys at irregular gaps';
+    await page.evaluate(() => { window.toneRecord.keys.length = 0; });
+    for (const gap of irregularGapsMs) {
+        await page.evaluate((ms) => new Promise((done) => setTimeout(done, ms)), gap);
+        await page.press('ArrowLeft');
+        await until(page, lastKeyAnswered, secondsPerTick, 'the beep of a key', 30000);
+    }
+    progress.step = 'checking the beeps\' delays';
+    const record = await page.evaluate(() => window.toneRecord);
+    // A key while the game waited after a capture (stars fall into the box left alone) is
+    // answered when the wait is over: the game's time, not the sound's.
+    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / secondsPerTick - 10) < 0.1);
+    const delays = keyToBeep(record).filter((delay, i) =>
+        !tunes.some((t) => record.keys[i] >= t.at && record.keys[i] < t.at + captureWaitMs + 100));
+    assert.ok(delays.length >= irregularGapsMs.length - 2 && delays.every((d) => d !== null),
+              `a beep for each key: ${delays}`);
+    const spread = Math.max(...delays) - Math.min(...delays);
+    assert.ok(spread <= spreadMs, `the beeps started ${delays} ms after their keys, ${spread} ms apart`);
 }
 
 describe('beeps in Chromium', () => {
-    test('each refused key one beep of one tick, two keys apart two beeps apart', async () => {
+    test('each refused key one beep of one tick, two keys apart two beeps apart, each at the same delay after its key', async () => {
         const browser = await launchBrowser();
         const site = await createSiteServer(siteFolder);
         try {
@@ -93,7 +127,7 @@ async function within(seconds, progress, body) {
 }
 
 describe('Firefox', { skip: !firefoxInstalled() && 'firefox-esr is not installed' }, () => {
-    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart', { timeout: 420000 }, async (t) => {
+    test('the page starts; each refused key one beep of one tick, two keys apart two beeps apart, each at the same delay after its key', { timeout: 420000 }, async (t) => {
         // Headless Firefox on a busy machine has been seen to stop answering its driver for
         // good in the middle of this test (a call into the page never came back). Such a
         // browser is named in the test's output and a fresh one tried once; a wrong beep,

@@ -1,6 +1,8 @@
 // The page's sound as it reaches the audio output: the refusal beep of 200 Hz
 // for one clock tick and the capture tune of five tones of two ticks each,
-// back to back, measured from the samples the page sends to its speakers.
+// back to back, measured from the samples the page sends to its speakers; and
+// when the page's audio context rests: seconds after the player's last key, or,
+// for a tune that came with no key in those seconds, once the tune has been heard.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
@@ -11,8 +13,11 @@ import {
 const secondsPerTick = 0.05492549321979919;
 
 // Runs in the page before its scripts: whatever is connected to the speakers is
-// also recorded.
+// also recorded. The recorder takes whole buffers of 4096 samples, so it keeps the
+// context running (a suspend would keep back the buffer that holds a tune's end, the
+// tune heard or not); the rests of the page's sound have tests of their own below.
 function recordOutput() {
+    AudioContext.prototype.suspend = () => Promise.resolve();
     const connect = AudioNode.prototype.connect;
     window.recordedSound = { rate: 0, blocks: [] };
     AudioNode.prototype.connect = function (target, ...rest) {
@@ -131,12 +136,12 @@ function slowSpeakers() {
     };
     const post = MessagePort.prototype.postMessage;
     MessagePort.prototype.postMessage = function (data, ...rest) {
-        if (Array.isArray(data) && data.length === 2) log('tone', { ticks: data[1] });
+        if (Array.isArray(data) && data.length === 3) log('tone', { ticks: data[1] });
         return post.call(this, data, ...rest);
     };
 }
 
-test('the audio context rests only after seconds without a key or a tone, once the beep has reached slow speakers', async () => {
+test('the audio context rests only after seconds without a key, once the beep has reached slow speakers', async () => {
     const site = await serveSite();
     const browser = await launchBrowser();
     try {
@@ -165,6 +170,41 @@ test('the audio context rests only after seconds without a key or a tone, once t
         assert.ok(rest.at >= heardBy,
             `the context rested ${(heardBy - rest.at).toFixed(0)} ms before the beep was heard`);
         assert.ok(rest.at - keyAt >= 5000, `the context ran ${(rest.at - keyAt).toFixed(0)} ms after the key, not five seconds`);
+        assertNoErrors(errors);
+    } finally {
+        await browser.close();
+        await site.close();
+    }
+});
+
+test('a capture\'s tune with no key for five seconds: the audio context rests once the tune has reached slow speakers', { timeout: 180000 }, async () => {
+    const site = await serveSite();
+    const browser = await launchBrowser();
+    try {
+        const { page, errors } = await openGame(browser.context, site.url, { initScript: slowSpeakers });
+        await toMenu(page);
+        await page.evaluate(() => {
+            window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true });
+        });
+        await page.keyboard.press('1');
+        await waitForScreen(page, gameShown, 'the game screen');
+        // The game left alone: stars fall into the box until three are in it and the capture's
+        // tune of five tones sounds. Its first tone at least five seconds after the last key.
+        const tune = await page.waitForFunction(() => {
+            const tones = window.soundLog.filter((e) => e.what === 'tone');
+            const first = tones.findIndex((e, i) => e.at >= window.keyAt + 5000 && (i === 0 || e.at - tones[i - 1].at > 1000));
+            return first >= 0 && tones.length >= first + 5 && tones.slice(first, first + 5);
+        }, null, { timeout: 150000, polling: 100 }).then((handle) => handle.jsonValue());
+        assert.ok(tune.every((tone) => tone.ticks === 2), `the tune's five tones of two ticks: ${JSON.stringify(tune)}`);
+        const rest = await page.waitForFunction((after) => window.soundLog.find(
+            (e) => e.what === 'suspend' && e.at > after), tune[4].at, { timeout: 15000, polling: 50 })
+            .then((handle) => handle.jsonValue());
+        // The last tone handed on as far after the first as it came; heard 10 ticks after the
+        // first began and the speakers' 0.3 s later.
+        const heardBy = tune[0].at + 10 * secondsPerTick * 1000 + 300;
+        assert.ok(rest.at >= heardBy, `the context rested ${(heardBy - rest.at).toFixed(0)} ms before the tune was heard`);
+        assert.ok(rest.at < heardBy + 2500,
+                  `the context ran ${(rest.at - heardBy).toFixed(0)} ms after the tune was heard, as if a key had come`);
         assertNoErrors(errors);
     } finally {
         await browser.close();

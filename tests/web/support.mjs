@@ -270,7 +270,8 @@ export function pageUnderTest(startHidden, hideWhenStorageOpens) {
     window.tones = [];
     const post = MessagePort.prototype.postMessage;
     MessagePort.prototype.postMessage = function (data, ...rest) {
-        if (Array.isArray(data) && data.length === 2) window.tones.push(data);
+        // A tone is [frequency, ticks, when it came]; the tests look at the first two.
+        if (Array.isArray(data) && data.length === 3) window.tones.push(data.slice(0, 2));
         return post.call(this, data, ...rest);
     };
 }
