@@ -21,7 +21,7 @@ AFTER_TITLE = 0.6
 # it, so an Esc seen to come closer may have reached the program after the title.
 JUST_BEFORE = 0.3
 SURELY_BEFORE = 0.1
-TRIES = 10
+TRIES = 20
 
 
 def title_shown(grid):
@@ -62,10 +62,25 @@ def esc_at(delay):
     return check
 
 
+# A title found up already when the Esc was due came a little before it was seen.
+ALREADY_UP = 0.05
+
+
+def next_aim(titles):
+    """Where the next try aims: before the title times seen so far, so that the window
+    of an Esc that counts covers as many of them as it can (on a busy machine the pause
+    lasts one of a few lengths, far apart)."""
+    window = JUST_BEFORE - SURELY_BEFORE
+    covered = max(([t for t in titles if first <= t <= first + window] for first in titles),
+                  key=len)
+    middle = (min(covered) + max(covered)) / 2
+    return max(0.0, middle - (JUST_BEFORE + SURELY_BEFORE) / 2)
+
+
 def esc_just_before_title(program, data_dir):
-    """The start-up pause lasts differently from run to run: each try aims a little
-    before the earliest title time seen so far."""
-    aim, earliest = 0.4, float("inf")
+    """The start-up pause lasts differently from run to run, more so on a busy machine:
+    each try aims by the title times seen so far."""
+    aim, titles = 0.4, []
     for _ in range(TRIES):
         with Session(program, delivered_scores(data_dir)) as session:
             started = session.wait_terminal_taken()
@@ -76,8 +91,8 @@ def esc_just_before_title(program, data_dir):
                 print(f"  ok: Esc came {before:.2f} s before the title ({title_at:.2f} s in)")
                 title_stays(session, "Esc just before the title")
                 return
-            earliest = min(earliest, title_at)
-            aim = max(0.0, earliest - (JUST_BEFORE + SURELY_BEFORE) / 2)
+            titles.append(title_at if before is not None else title_at - ALREADY_UP)
+            aim = next_aim(titles)
             session.close()
     raise Failure(f"no Esc of {TRIES} tries came {SURELY_BEFORE} to {JUST_BEFORE} s before "
                   f"the title")
