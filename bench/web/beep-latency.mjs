@@ -4,22 +4,11 @@
 // times each beep's first sample on the audio thread, by its place in the stream
 // and by when its block was rendered (both figures are returned).
 // page: { goto(url), evaluate(fn, arg), press(key) }, keys named as playwright names them.
-import { keyToBeep } from '../../scripts/web/tone-recorder.mjs';
+import { keyToBeep, keysInCapture, lastKeyAnswered } from '../../scripts/web/tone-recorder.mjs';
 
 const gapsMs = [150, 400, 800, 1500, 3000];
 const silenceMs = 7000;
 const ticksPerBeep = 0.05492549321979919;
-// After a capture the game plays its tune of 10 ticks and then waits a second before it
-// reads a key again: a key that comes meanwhile is answered when the wait is over.
-const captureWaitMs = 1000;
-const tuneTicks = 10;
-
-// The last key's own beep has been rendered (a capture's tune that sounds meanwhile is not it).
-const lastKeyAnswered = () => {
-    const key = window.toneRecord.keys.at(-1);
-    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 &&
-                                               Math.abs(b.frames / b.rate / 0.05492549321979919 - 1) < 0.1);
-};
 
 async function until(page, fn, arg, what, timeout = 15000) {
     const deadline = Date.now() + timeout;
@@ -50,19 +39,17 @@ export async function beepLatency(page, url, rounds = 2) {
             await new Promise((done) => setTimeout(done, gap));
             await page.press('ArrowLeft');
             beeps += 1;
-            await until(page, lastKeyAnswered, null, `beep ${beeps}`, 5000);
+            await until(page, lastKeyAnswered, ticksPerBeep, `beep ${beeps}`, 5000);
         }
     }
     // Once more after a silence longer than the sound keeps running for.
     await new Promise((done) => setTimeout(done, silenceMs));
     await page.press('ArrowLeft');
-    await until(page, lastKeyAnswered, null, 'the beep after a silence', 5000);
+    await until(page, lastKeyAnswered, ticksPerBeep, 'the beep after a silence', 5000);
     const record = await page.evaluate(() => window.toneRecord);
     const latencies = keyToBeep(record);
     const rendered = keyToBeep(record, 1, 'rendered');
-    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / ticksPerBeep - tuneTicks) < 0.1);
-    const inCapture = record.keys.map((key) => tunes.some(
-        (t) => key >= t.at && key < t.at + tuneTicks * ticksPerBeep * 1000 + captureWaitMs + 100));
+    const inCapture = keysInCapture(record, ticksPerBeep);
     inCapture.pop();
     return {
         inCapture,

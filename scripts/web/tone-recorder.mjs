@@ -100,3 +100,21 @@ export function keyToBeep(record, ticks = 1, dated = 'at', secondsPerTick = 0.05
         return beep ? Math.round(beep[dated] - key) : null;
     });
 }
+
+// In the page: whether the last key's own beep of one tick has come (a capture's tune that
+// sounds meanwhile is not it). Self-contained, for page.evaluate(lastKeyAnswered, tick).
+export function lastKeyAnswered(secondsPerTick) {
+    const key = window.toneRecord.keys.at(-1);
+    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 &&
+                                               Math.abs(b.frames / b.rate / secondsPerTick - 1) < 0.1);
+}
+
+// For each key, whether it came while the game waited after a capture: it plays its tune of
+// 10 ticks and reads no key for a second after, so such a key is answered when the wait is
+// over, by the game's time and not the sound's.
+export function keysInCapture(record, secondsPerTick = 0.05492549321979919) {
+    const tuneTicks = 10;
+    const waitMs = tuneTicks * secondsPerTick * 1000 + 1000 + 100;
+    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / secondsPerTick - tuneTicks) < 0.1);
+    return record.keys.map((key) => tunes.some((t) => key >= t.at && key < t.at + waitMs));
+}
