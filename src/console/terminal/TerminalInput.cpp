@@ -90,11 +90,9 @@ void TerminalInput::sleepUntil(double deadlineSeconds, int wakeFd) {
     if (!closed_) watches[count++] = pollfd{fd_, POLLIN, 0};
     timespec timeout = duration(remaining);
     quietAt_.reset();
-    int ready = ppoll(watches.data(), count, &timeout, nullptr);
-    if (ready < 0) return;
+    if (ppoll(watches.data(), count, &timeout, nullptr) < 0) return;
     if (wakeFd >= 0 && (watches[0].revents & POLLIN) != 0) discardBytes(wakeFd);
-    bool ttyReady = !closed_ && watches[count - 1].revents != 0;
-    if (!closed_ && !ttyReady) quietAt_ = steadySeconds();
+    if (!closed_ && watches[count - 1].revents == 0) quietAt_ = steadySeconds();
 }
 
 std::string TerminalInput::takeKey() {

@@ -66,6 +66,7 @@ TerminalPainter::TerminalPainter(TerminalCaps caps, bool utf8) : caps_(std::move
         caps_.reverse.clear();
     }
     wrapOff_ = !caps_.wrapOff.empty() && !caps_.wrapOn.empty();
+    forwards_.assign(screenColumns, std::nullopt);
     bottomRightScrolls_ = !wrapOff_ && caps_.autoMargins && !caps_.wrapWaitsForNextChar;
     setUpLooks();
     setUpGlyphs(utf8);
@@ -161,7 +162,6 @@ std::string TerminalPainter::layOut(int rows, int columns) {
     addresses_.assign(fits_ ? screenRows * screenColumns : 0, std::nullopt);
     columnAddresses_.assign(fits_ ? screenColumns : 0, std::nullopt);
     rowAddresses_.assign(fits_ ? screenRows : 0, std::nullopt);
-    forwards_.assign(screenColumns, std::nullopt);
     std::string out;
     clearToBlack(out);
     shown_.fill(Cell{' ', black});

@@ -88,8 +88,8 @@ class TerminalPainter {
     int top_ = 0;
     int left_ = 0;
     std::array<Cell, screenRows * screenColumns> shown_{};
-    // Movements to the screen's cells, columns and rows, and forward by 1 to 79 columns,
-    // for the window as laid out.
+    // Movements to the screen's cells, columns and rows, for the window as laid out, and
+    // forward by 1 to 79 columns, for any window.
     std::vector<std::optional<std::string>> addresses_;
     std::vector<std::optional<std::string>> columnAddresses_;
     std::vector<std::optional<std::string>> rowAddresses_;
