@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { firefoxInstalled, launchFirefox } from '../../scripts/web/firefox.mjs';
-import { keyToBeep, recordTones } from '../../scripts/web/tone-recorder.mjs';
+import { keyToBeep, keysInCapture, lastKeyAnswered, recordTones } from '../../scripts/web/tone-recorder.mjs';
 import { launchBrowser, siteFolder } from './support.mjs';
 import { createSiteServer } from '../../scripts/web/site-server.mjs';
 
@@ -26,17 +26,10 @@ async function until(page, fn, arg, what, timeout = 15000) {
 
 const screenHas = (text) => window.triovang?.screen().rows.join('\n').includes(text);
 const beepsHeard = (n) => window.toneRecord.beeps.length >= n && window.toneRecord.beeps;
-// The last key's own beep of one tick has come (a capture's tune meanwhile is not it).
-const lastKeyAnswered = (tick) => {
-    const key = window.toneRecord.keys.at(-1);
-    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 && Math.abs(b.frames / b.rate / tick - 1) < 0.05);
-};
 // Gaps between keys as a player leaves them, no two alike, and no two beeps' delays after
 // their keys further apart than this.
 const irregularGapsMs = [233, 611, 167, 947, 383, 1271, 151, 523, 809, 293, 1061, 437];
 const spreadMs = 10;
-// After a capture the game plays its tune of 10 ticks and reads no key for a second.
-const captureWaitMs = 10 * secondsPerTick * 1000 + 1000;
 
 // page: { goto(url), evaluate(fn, arg), press(key) }; progress.step names what is under way.
 async function beepsApart(page, url, progress = {}) {
@@ -76,15 +69,22 @@ async function beepsApart(page, url, progress = {}) {
     for (const gap of irregularGapsMs) {
         await page.evaluate((ms) => new Promise((done) => setTimeout(done, ms)), gap);
         await page.press('ArrowLeft');
-        await until(page, lastKeyAnswered, secondsPerTick, 'the beep of a key', 30000);
+        await until(page, lastKeyAnswered, secondsPerTick, 'the beep of a key', 30000).catch(async (error) => {
+            // What was heard around the key, and the screen, for whoever meets this.
+            const seen = await page.evaluate(() => ({
+                keys: window.toneRecord.keys.slice(-3), beeps: window.toneRecord.beeps.slice(-4),
+                screen: window.triovang.screen().rows,
+            }));
+            error.message += `; the last keys and sounds: ${JSON.stringify(seen)}`;
+            throw error;
+        });
     }
     progress.step = 'checking the beeps\' delays';
     const record = await page.evaluate(() => window.toneRecord);
     // A key while the game waited after a capture (stars fall into the box left alone) is
     // answered when the wait is over: the game's time, not the sound's.
-    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / secondsPerTick - 10) < 0.1);
-    const delays = keyToBeep(record).filter((delay, i) =>
-        !tunes.some((t) => record.keys[i] >= t.at && record.keys[i] < t.at + captureWaitMs + 100));
+    const inCapture = keysInCapture(record, secondsPerTick);
+    const delays = keyToBeep(record).filter((delay, i) => !inCapture[i]);
     assert.ok(delays.length >= irregularGapsMs.length - 2 && delays.every((d) => d !== null),
               `a beep for each key: ${delays}`);
     const spread = Math.max(...delays) - Math.min(...delays);
