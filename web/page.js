@@ -48,7 +48,7 @@ let state = 'starting';
 let awaiting = { screen: shownScreens.starting, keys: keysMean.nothing, lines: [], tapKey: 0, readRows: 0 };
 
 const stage = document.getElementById('stage');
-const screenText = new ScreenText(document.getElementById('reader'),
+const screenText = new ScreenText(document.getElementById('reader'), modelCells,
                                   (readRows) => screen.text(modelCells, readRows), () => awaiting);
 const touch = new TouchKeys(
     document.getElementById('keys'),
@@ -73,11 +73,12 @@ const bridge = {
         awaiting = what;
         touch.waiting(what);
         touch.fieldOpen(what.keys === keysMean.nameField);
-        screenText.changed();
+        screenText.awaitingChanged();
     },
     setGlyphs(codePoints) {
         glyphs = codePoints;
         screen.setGlyphs(codePoints);
+        screenText.setGlyphs(codePoints);
     },
     tone: (frequency, ticks) => sound.tone(frequency, ticks),
     started() {

@@ -9,6 +9,8 @@ const settleMs = 300;
 // In a game the count changes three times a second; a reader hears it this often at most.
 const gameEveryMs = 2000;
 const drawing = /[*\u2500-\u259f]/gu;
+const drawingGlyph = /^[*\u2500-\u259f]$/u;
+const blank = 32;
 
 // The lines a reader is given for rows of screen text.
 export function readableLines(rows) {
@@ -17,21 +19,50 @@ export function readableLines(rows) {
 }
 
 export class ScreenText {
-    // region: an element with aria-live; rowsNow(readRows): the screen's rows as text,
-    // those the bit mask names (bit r - 1 for row r) or every row for 0;
-    // awaitingNow(): what the program waits for (see the bridge's awaiting).
-    constructor(region, rowsNow, awaitingNow) {
+    // region: an element with aria-live; cells: the screen's cells (character, attribute),
+    // kept up to date by the page; rowsNow(readRows): the screen's rows as text, those the
+    // bit mask names (bit r - 1 for row r) or every row for 0; awaitingNow(): what the
+    // program waits for (see the bridge's awaiting).
+    constructor(region, cells, rowsNow, awaitingNow) {
         this.region = region;
+        this.cells = cells;
         this.rowsNow = rowsNow;
         this.awaitingNow = awaitingNow;
         this.timer = null;
         this.last = '';
         this.lastAt = 0;
+        // Each byte as a reader hears it: a drawing's byte as a blank. Until the glyphs
+        // are known, every byte is heard as itself.
+        this.heardAs = Uint8Array.from({ length: 256 }, (_, byte) => byte);
+        // The screen's characters, as heard, when the region was last found up to date.
+        this.heard = null;
     }
 
+    setGlyphs(codePoints) {
+        this.heardAs = Uint8Array.from(codePoints, (codePoint, byte) =>
+            (byte === 0 || drawingGlyph.test(String.fromCodePoint(codePoint)) ? blank : byte));
+        this.heard = null;
+    }
+
+    // The screen changed. Stars that twinkle change nothing a reader hears, and
+    // seeing so from the cells spares the page a wake to read them.
     changed() {
-        if (this.timer !== null) return;
+        if (this.timer !== null || this.sameAsHeard()) return;
         this.timer = setTimeout(() => this.settle(), settleMs);
+    }
+
+    // What the program waits for changed, and with it perhaps the rows that are read.
+    awaitingChanged() {
+        this.heard = null;
+        this.changed();
+    }
+
+    sameAsHeard() {
+        if (this.heard === null) return false;
+        for (let i = 0; i < this.heard.length; ++i) {
+            if (this.heardAs[this.cells[2 * i]] !== this.heard[i]) return false;
+        }
+        return true;
     }
 
     settle() {
@@ -39,16 +70,19 @@ export class ScreenText {
         const awaiting = this.awaitingNow();
         const lines = readableLines(this.rowsNow(awaiting.readRows));
         const text = lines.join('\n');
-        if (text === this.last) return;
-        const wait = this.lastAt + gameEveryMs - performance.now();
-        if (awaiting.keys === keysMean.game && wait > 0) {
-            this.timer = setTimeout(() => this.settle(), wait);
-            return;
+        if (text !== this.last) {
+            const wait = this.lastAt + gameEveryMs - performance.now();
+            if (awaiting.keys === keysMean.game && wait > 0) {
+                this.timer = setTimeout(() => this.settle(), wait);
+                return;
+            }
+            this.last = text;
+            this.lastAt = performance.now();
+            this.region.replaceChildren(
+                ...lines.map((line) => Object.assign(document.createElement('p'), { textContent: line })),
+            );
         }
-        this.last = text;
-        this.lastAt = performance.now();
-        this.region.replaceChildren(
-            ...lines.map((line) => Object.assign(document.createElement('p'), { textContent: line })),
-        );
+        this.heard ??= new Uint8Array(this.cells.length / 2);
+        for (let i = 0; i < this.heard.length; ++i) this.heard[i] = this.heardAs[this.cells[2 * i]];
     }
 }

@@ -368,6 +368,14 @@ test('a screen reader is given the text of the screen, in a game the count and s
     assert.match(game, /Sterren : +\d+/);
     assert.match(game, /Score : +\d+/);
     assert.ok(!game.includes('*') && !game.includes('HOOFDMENU'), `only the count and score:\n${game}`);
+    // Stars come three times a second and change only the field and the count: the reader is
+    // told each new count, at most every two seconds, while the field's stars are never read.
+    const countNow = () => Number(/Sterren : +(\d+)/.exec(document.getElementById('reader').textContent)?.[1]);
+    const firstCount = await page.evaluate(countNow);
+    await page.waitForFunction((first) => {
+        const count = Number(/Sterren : +(\d+)/.exec(document.getElementById('reader').textContent)?.[1]);
+        return count !== first;
+    }, firstCount, { timeout: 6000 });
     assertNoErrors(errors);
     await page.close();
 });
