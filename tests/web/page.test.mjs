@@ -362,6 +362,15 @@ test('a screen reader is given the text of the screen, in a game the count and s
     }
     assert.ok(!menu.includes('*'), 'no stars');
     assert.equal(await reader.getAttribute('aria-live'), 'polite');
+    // What the browser itself hands a screen reader: its accessibility tree holds the lines
+    // (a region whose rendering the browser skips would be left out of it).
+    const browserTree = await page.context().newCDPSession(page);
+    const { nodes } = await browserTree.send('Accessibility.getFullAXTree');
+    const heard = nodes.filter((n) => n.role?.value === 'StaticText' && !n.ignored).map((n) => n.name?.value);
+    for (const line of ['HOOFDMENU', 'Maak Uw keuze']) {
+        assert.ok(heard.includes(line), `${line} in the browser's accessibility tree: ${heard.join(' | ')}`);
+    }
+    await browserTree.detach();
     await page.keyboard.press('1');
     await page.waitForFunction(() => document.getElementById('reader').textContent.includes('Sterren'));
     const game = await reader.ariaSnapshot();
