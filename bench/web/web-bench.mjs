@@ -7,11 +7,13 @@
 // scale 3, the on-screen keys beside the screen), and the bytes the page loads on a
 // first visit, gzipped (later loads come from its service worker). Each CPU figure is taken once
 // the screen has settled: the browser compiles the program's busiest functions
-// anew in its first seconds on a screen, which is no cost of a screen left alone.
-// Beside each screen it measures a yardstick in the same browser: a bare page
-// (bench/web/yardstick/) that changes one cell-sized rectangle of a canvas as
-// often as that screen changed, as a plain and as an offscreen canvas, so the
-// report shows the page's CPU beside the least a page costs for its frames.
+// anew in its first seconds on a screen, which is no cost of a screen left alone,
+// and no sooner than the browser's own collections after its start are over.
+// Beside each screen it measures a yardstick over the same seconds, in browsers of
+// its own started with the page's: a bare page (bench/web/yardstick/) that changes
+// one cell-sized rectangle of a canvas as often as that screen changed, as a plain
+// and as an offscreen canvas, so the report shows the page's CPU beside the least a
+// page costs for its frames.
 // The phone's game is measured too, and the CPU of the seconds after a key, while
 // the page keeps its sound running. Last, the time from a key to the first sample
 // of its beep, rendered by the page's audio worklet, in Chromium and in Debian's
@@ -34,6 +36,12 @@ const site = process.argv[2] ?? 'build-web/site';
 const cpuSeconds = Number(process.argv[3] ?? 20);
 const loads = 5;
 const settleMs = 5000;
+// A fresh browser's JavaScript engine collects garbage while its page idles, some 30 s and
+// again some 65 s after it started, about 0.2 s of work in all (V8's memory reducer: the
+// same with the bare yardstick page, and none of it with --js-flags=--no-memory-reducer).
+// A figure taken over it would count the browser's start as the screen's cost (or the
+// yardstick's), so no figure starts before.
+const startedBrowserMs = 80000;
 const ticksPerSecond = 100; // USER_HZ of /proc/<pid>/stat
 const rateSeconds = 5;
 const blinkHalfPeriodMs = 267; // as web/screen.js
@@ -88,15 +96,16 @@ function cpuBetween(before, after) {
     return after.reduce((sum, p) => sum + p.cpu - (at.get(p.pid) ?? 0), 0);
 }
 
-// CPU of the renderers and of the audio service over the time, in % of one core.
-async function cpuOver(profile, seconds) {
-    const before = browserProcesses(profile);
+// CPU of each browser's renderers and of its audio service over the same time, in % of one core.
+async function cpuOver(profiles, seconds) {
+    const before = profiles.map(browserProcesses);
     const start = performance.now();
     await new Promise((done) => setTimeout(done, seconds * 1000));
-    const after = browserProcesses(profile);
+    const after = profiles.map(browserProcesses);
     const elapsed = (performance.now() - start) / 1000;
     const percent = (b, a) => (100 * cpuBetween(b, a)) / ticksPerSecond / elapsed;
-    return { renderer: percent(before.renderers, after.renderers), audio: percent(before.audio, after.audio) };
+    return profiles.map((_, i) => ({ renderer: percent(before[i].renderers, after[i].renderers),
+                                    audio: percent(before[i].audio, after[i].audio) }));
 }
 
 const titleComplete = () => {
@@ -125,15 +134,48 @@ const changeRate = (seconds) => new Promise((done) => {
     }, seconds * 1000);
 });
 
+// A game left alone captures at random, each capture with its tune (the page's sound
+// running for it): its figures are taken over twice as long, and the captures counted
+// (each scores 2) from the score before and after.
+const gameSeconds = 2 * cpuSeconds;
+const scoreNow = () => Number(/Score : +(\d+)/.exec(window.triovang.screen().rows[21])?.[1] ?? NaN);
+const pointsPerCapture = 2;
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The settle after a screen appeared, and no sooner than the browser's start is over.
+const settled = (page, launchedAt) =>
+    page.waitForTimeout(Math.max(settleMs, launchedAt + startedBrowserMs - performance.now()));
 
 const server = await createSiteServer(site);
 const yardstickServer = await createSiteServer(yardstickFolder);
 const profile = mkdtempSync(join(tmpdir(), 'triovang-bench-'));
+const launchedAt = performance.now();
 const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args: chromiumFlags,
     viewport: { width: 1280, height: 800 },
 });
+// The yardsticks, as an offscreen and as a plain canvas, each in a browser of its own started
+// with the page's and measured over the same seconds as the page: what else the machine
+// does meanwhile weighs on both alike. Each changes as often as the screen measured changed.
+const yardsticks = [];
+for (const offscreen of [true, false]) {
+    const yardstickProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-yardstick-'));
+    const yardstickContext = await chromium.launchPersistentContext(yardstickProfile, {
+        executablePath: chromiumPath, headless: true, args: chromiumFlags,
+        viewport: { width: 1280, height: 800 },
+    });
+    yardsticks.push({ profile: yardstickProfile, context: yardstickContext, page: await yardstickContext.newPage() });
+    await yardsticks.at(-1).page.goto(`${yardstickServer.url}?rate=0&offscreen=${offscreen ? 1 : 0}`);
+}
+const yardsticksAt = (rate) =>
+    Promise.all(yardsticks.map((y) => y.page.evaluate((perSecond) => window.yardstick.setRate(perSecond), rate)));
+const closeYardsticks = async () => {
+    for (const y of yardsticks.splice(0)) {
+        await y.context.close();
+        rmSync(y.profile, { recursive: true, force: true });
+    }
+};
 try {
     const page = await context.newPage();
     const titles = [];
@@ -151,23 +193,36 @@ try {
     const bytes = firstVisit.reduce((sum, path) => sum + readFileSync(fileOf(path)).length, 0);
     const gzipped = firstVisit.reduce((sum, path) => sum + gzipSync(readFileSync(fileOf(path))).length, 0);
 
+    // Each screen's rate of change is measured first, for the yardsticks to follow it.
+    const framesOf = (rate) => rate.changes + (rate.blinking ? 1000 / blinkHalfPeriodMs : 0);
+    const measured = [profile, ...yardsticks.map((y) => y.profile)];
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
-    await page.waitForTimeout(settleMs);
-    const menu = await cpuOver(profile, cpuSeconds);
     const menuRate = await page.evaluate(changeRate, rateSeconds);
+    await yardsticksAt(framesOf(menuRate));
+    await settled(page, launchedAt);
+    const [menu, menuOffscreen, menuCanvas] = await cpuOver(measured, cpuSeconds);
     await page.keyboard.press('1');
     await page.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
-    await page.waitForTimeout(settleMs);
-    const game = await cpuOver(profile, cpuSeconds);
     const gameRate = await page.evaluate(changeRate, rateSeconds);
+    await yardsticksAt(framesOf(gameRate));
+    await page.waitForTimeout(settleMs);
+    const scoreBefore = await page.evaluate(scoreNow);
+    const [game, gameOffscreen, gameCanvas] = await cpuOver(measured, gameSeconds);
+    game.captures = ((await page.evaluate(scoreNow)) - scoreBefore) / pointsPerCapture;
+    await closeYardsticks();
+    const yardstickFigures = {
+        menu: { rate: framesOf(menuRate), offscreen: menuOffscreen, canvas: menuCanvas },
+        game: { rate: framesOf(gameRate), offscreen: gameOffscreen, canvas: gameCanvas },
+    };
     // The seconds after a key (the arrow into the wall, refused with a beep), while the
     // page keeps its sound running for the next one.
     await page.keyboard.press('ArrowLeft');
-    const soundKept = await cpuOver(profile, 4);
+    const [soundKept] = await cpuOver([profile], 4);
 
     // The menu on a phone held sideways, its keys beside the screen, in a browser of its own.
     const phoneProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-phone-'));
+    const phoneLaunchedAt = performance.now();
     const phone = await chromium.launchPersistentContext(phoneProfile, {
         executablePath: chromiumPath, headless: true, args: chromiumFlags,
         viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -180,27 +235,17 @@ try {
         await phonePage.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
         await phonePage.getByRole('button', { name: 'Spatie', exact: true }).tap();
         await phonePage.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
-        await phonePage.waitForTimeout(settleMs);
-        phoneMenu = await cpuOver(phoneProfile, cpuSeconds);
+        await settled(phonePage, phoneLaunchedAt);
+        [phoneMenu] = await cpuOver([phoneProfile], cpuSeconds);
         await phonePage.getByRole('button', { name: '1', exact: true }).tap();
         await phonePage.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
         await phonePage.waitForTimeout(settleMs + 1000);
-        phoneGame = await cpuOver(phoneProfile, cpuSeconds);
+        const phoneScoreBefore = await phonePage.evaluate(scoreNow);
+        [phoneGame] = await cpuOver([phoneProfile], gameSeconds);
+        phoneGame.captures = ((await phonePage.evaluate(scoreNow)) - phoneScoreBefore) / pointsPerCapture;
     } finally {
         await phone.close();
         rmSync(phoneProfile, { recursive: true, force: true });
-    }
-
-    // The yardstick at each screen's rate, as a plain and as an offscreen canvas.
-    const framesOf = (rate) => rate.changes + (rate.blinking ? 1000 / blinkHalfPeriodMs : 0);
-    const yardstick = async (rate, offscreen) => {
-        await page.goto(`${yardstickServer.url}?rate=${rate.toFixed(2)}&offscreen=${offscreen ? 1 : 0}`);
-        await page.waitForTimeout(2000);
-        return cpuOver(profile, cpuSeconds);
-    };
-    const yardsticks = {};
-    for (const [name, rate] of [['menu', framesOf(menuRate)], ['game', framesOf(gameRate)]]) {
-        yardsticks[name] = { rate, offscreen: await yardstick(rate, true), canvas: await yardstick(rate, false) };
     }
 
     // Key to beep in both browsers, each a fresh one.
@@ -230,17 +275,17 @@ try {
 
     const row = (figure, unit, value, target) => console.log(`| ${figure} | ${unit} | ${value} | ${target} |`);
     console.log(`\nWeb page in headless Chromium (${(await context.browser()?.version()) ?? 'chromium'}), ` +
-                `${loads} loads, CPU over ${cpuSeconds} s each\n`);
+                `${loads} loads, CPU over ${cpuSeconds} s each (a game ${gameSeconds} s)\n`);
     console.log('| figure | unit | web page | target |');
     console.log('|---|---|---|---|');
     row('load to full title screen, median (min-max)', 's',
         `${median(titles).toFixed(3)} (${Math.min(...titles).toFixed(3)}-${Math.max(...titles).toFixed(3)})`, '≤ 1.5');
     row('CPU, main menu left alone: renderer (audio service)', '% of one core',
         `${menu.renderer.toFixed(2)} (${menu.audio.toFixed(2)})`, '≤ 2');
-    row('CPU, game left alone: renderer (audio service)', '% of one core',
-        `${game.renderer.toFixed(2)} (${game.audio.toFixed(2)})`, '≤ 1');
+    row(`CPU, game left alone, ${gameSeconds} s: renderer (audio service) / captures, each with its tune`,
+        '% of one core / captures', `${game.renderer.toFixed(2)} (${game.audio.toFixed(2)}) / ${game.captures}`, '≤ 1');
     for (const [name, figure] of [['main menu', menu], ['game', game]]) {
-        const y = yardsticks[name === 'game' ? 'game' : 'menu'];
+        const y = yardstickFigures[name === 'game' ? 'game' : 'menu'];
         row(`yardstick at the ${name}'s ${y.rate.toFixed(1)} changes/s: offscreen / plain canvas`, '% of one core',
             `${y.offscreen.renderer.toFixed(2)} / ${y.canvas.renderer.toFixed(2)}`, '');
         row(`${name}: page / yardstick, offscreen (plain canvas)`, 'ratio',
@@ -248,8 +293,9 @@ try {
     }
     row('CPU, main menu left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
         `${phoneMenu.renderer.toFixed(2)} (${phoneMenu.audio.toFixed(2)})`, '');
-    row('CPU, game left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
-        `${phoneGame.renderer.toFixed(2)} (${phoneGame.audio.toFixed(2)})`, '≤ 1');
+    row(`CPU, game left alone on a phone, 844 x 390 at scale 3, ${gameSeconds} s: renderer (audio service) / captures`,
+        '% of one core / captures',
+        `${phoneGame.renderer.toFixed(2)} (${phoneGame.audio.toFixed(2)}) / ${phoneGame.captures}`, '≤ 1');
     row('CPU, game, the 4 s after a key while the sound keeps running: renderer (audio service)', '% of one core',
         `${soundKept.renderer.toFixed(2)} (${soundKept.audio.toFixed(2)})`, '');
     for (const [browser, figures] of Object.entries(beeps)) {
@@ -267,6 +313,7 @@ try {
     row('page loaded on a first visit: files / bytes / gzipped', 'bytes',
         `${firstVisit.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
 } finally {
+    await closeYardsticks();
     await context.close();
     await server.close();
     await yardstickServer.close();
