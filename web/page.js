@@ -49,7 +49,7 @@ let awaiting = { screen: shownScreens.starting, keys: keysMean.nothing, lines: [
 
 const stage = document.getElementById('stage');
 const screenText = new ScreenText(document.getElementById('reader'), modelCells,
-                                  (readRows) => screen.text(modelCells, readRows), () => awaiting);
+                                  (cells, readRows) => screen.text(cells, readRows), () => awaiting);
 const touch = new TouchKeys(
     document.getElementById('keys'),
     document.getElementById('typing'),

@@ -8,8 +8,10 @@ import { keysMean } from './program.js';
 const settleMs = 300;
 // In a game the count changes three times a second; a reader hears it this often at most.
 const gameEveryMs = 2000;
-const drawing = /[*\u2500-\u259f]/gu;
-const drawingGlyph = /^[*\u2500-\u259f]$/u;
+// What is drawn rather than written: stars, box lines, blocks.
+const drawingCharacters = '[*\u2500-\u259f]';
+const drawing = new RegExp(drawingCharacters, 'gu');
+const drawingGlyph = new RegExp(`^${drawingCharacters}$`, 'u');
 const blank = 32;
 
 // The lines a reader is given for rows of screen text.
@@ -20,13 +22,13 @@ export function readableLines(rows) {
 
 export class ScreenText {
     // region: an element with aria-live; cells: the screen's cells (character, attribute),
-    // kept up to date by the page; rowsNow(readRows): the screen's rows as text, those the
+    // kept up to date by the page; rowsOf(cells, readRows): rows of cells as text, those the
     // bit mask names (bit r - 1 for row r) or every row for 0; awaitingNow(): what the
     // program waits for (see the bridge's awaiting).
-    constructor(region, cells, rowsNow, awaitingNow) {
+    constructor(region, cells, rowsOf, awaitingNow) {
         this.region = region;
         this.cells = cells;
-        this.rowsNow = rowsNow;
+        this.rowsOf = rowsOf;
         this.awaitingNow = awaitingNow;
         this.timer = null;
         this.last = '';
@@ -68,7 +70,7 @@ export class ScreenText {
     settle() {
         this.timer = null;
         const awaiting = this.awaitingNow();
-        const lines = readableLines(this.rowsNow(awaiting.readRows));
+        const lines = readableLines(this.rowsOf(this.cells, awaiting.readRows));
         const text = lines.join('\n');
         if (text !== this.last) {
             const wait = this.lastAt + gameEveryMs - performance.now();

@@ -159,15 +159,6 @@ const context = await chromium.launchPersistentContext(profile, {
 // with the page's and measured over the same seconds as the page: what else the machine
 // does meanwhile weighs on both alike. Each changes as often as the screen measured changed.
 const yardsticks = [];
-for (const offscreen of [true, false]) {
-    const yardstickProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-yardstick-'));
-    const yardstickContext = await chromium.launchPersistentContext(yardstickProfile, {
-        executablePath: chromiumPath, headless: true, args: chromiumFlags,
-        viewport: { width: 1280, height: 800 },
-    });
-    yardsticks.push({ profile: yardstickProfile, context: yardstickContext, page: await yardstickContext.newPage() });
-    await yardsticks.at(-1).page.goto(`${yardstickServer.url}?rate=0&offscreen=${offscreen ? 1 : 0}`);
-}
 const yardsticksAt = (rate) =>
     Promise.all(yardsticks.map((y) => y.page.evaluate((perSecond) => window.yardstick.setRate(perSecond), rate)));
 const closeYardsticks = async () => {
@@ -177,6 +168,15 @@ const closeYardsticks = async () => {
     }
 };
 try {
+    for (const offscreen of [true, false]) {
+        const yardstickProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-yardstick-'));
+        const yardstickContext = await chromium.launchPersistentContext(yardstickProfile, {
+            executablePath: chromiumPath, headless: true, args: chromiumFlags,
+            viewport: { width: 1280, height: 800 },
+        });
+        yardsticks.push({ profile: yardstickProfile, context: yardstickContext, page: await yardstickContext.newPage() });
+        await yardsticks.at(-1).page.goto(`${yardstickServer.url}?rate=0&offscreen=${offscreen ? 1 : 0}`);
+    }
     const page = await context.newPage();
     const titles = [];
     let firstVisit = [];
