@@ -88,6 +88,15 @@ export function recordTones() {
     };
 }
 
+// A capture's tune: five tones of two ticks, one run of sound.
+const tuneTicks = 10;
+const ticksOf = (beep, secondsPerTick) => beep.frames / beep.rate / secondsPerTick;
+const lasts = (beep, ticks, secondsPerTick) => Math.abs(ticksOf(beep, secondsPerTick) - ticks) < 0.1;
+// A beep of `ticks`, alone or with a capture's tune right behind it: a capture that comes
+// while the beep sounds queues its tune after it, and the two are one run of sound.
+const beepOf = (beep, ticks, secondsPerTick) =>
+    lasts(beep, ticks, secondsPerTick) || lasts(beep, ticks + tuneTicks, secondsPerTick);
+
 // Key to first sample of its beep, in ms, for keys each answered by a beep of `ticks`
 // ticks (the first such beep that starts after the key and before the next key); null
 // for a key without one (its beep sounded on behind a capture's tune, say). dated: 'at'
@@ -96,25 +105,31 @@ export function keyToBeep(record, ticks = 1, dated = 'at', secondsPerTick = 0.05
     return record.keys.map((key, i) => {
         const before = record.keys[i + 1] ?? Infinity;
         const beep = record.beeps.find((b) => b[dated] >= key - 1 && b[dated] < before - 1 &&
-                                              Math.abs(b.frames / b.rate / secondsPerTick - ticks) < 0.1);
+                                              beepOf(b, ticks, secondsPerTick));
         return beep ? Math.round(beep[dated] - key) : null;
     });
 }
 
 // In the page: whether the last key's own beep of one tick has come (a capture's tune that
-// sounds meanwhile is not it). Self-contained, for page.evaluate(lastKeyAnswered, tick).
+// sounds meanwhile is not it; one right behind the beep is). Self-contained, for
+// page.evaluate(lastKeyAnswered, tick).
 export function lastKeyAnswered(secondsPerTick) {
     const key = window.toneRecord.keys.at(-1);
-    return window.toneRecord.beeps.some((b) => b.rendered >= key - 1 &&
-                                               Math.abs(b.frames / b.rate / secondsPerTick - 1) < 0.1);
+    return window.toneRecord.beeps.some((b) => {
+        const ticks = b.frames / b.rate / secondsPerTick;
+        return b.rendered >= key - 1 && (Math.abs(ticks - 1) < 0.1 || Math.abs(ticks - 11) < 0.1);
+    });
 }
 
 // For each key, whether it came while the game waited after a capture: it plays its tune of
 // 10 ticks and reads no key for a second after, so such a key is answered when the wait is
-// over, by the game's time and not the sound's.
+// over, by the game's time and not the sound's. A tune right behind a beep starts a tick late.
 export function keysInCapture(record, secondsPerTick = 0.05492549321979919) {
-    const tuneTicks = 10;
     const waitMs = tuneTicks * secondsPerTick * 1000 + 1000 + 100;
-    const tunes = record.beeps.filter((b) => Math.abs(b.frames / b.rate / secondsPerTick - tuneTicks) < 0.1);
-    return record.keys.map((key) => tunes.some((t) => key >= t.at && key < t.at + waitMs));
+    const tunes = record.beeps.flatMap((b) => {
+        if (lasts(b, tuneTicks, secondsPerTick)) return [b.at];
+        if (lasts(b, 1 + tuneTicks, secondsPerTick)) return [b.at + secondsPerTick * 1000];
+        return [];
+    });
+    return record.keys.map((key) => tunes.some((at) => key >= at && key < at + waitMs));
 }
