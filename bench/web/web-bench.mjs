@@ -14,6 +14,8 @@
 // one cell-sized rectangle of a canvas as often as that screen changed, as a plain
 // and as an offscreen canvas, so the report shows the page's CPU beside the least a
 // page costs for its frames.
+// Beside the game it measures the same page without Web Audio, in a browser of its own
+// too, so that the report shows how much of the game's figure is its capture tunes.
 // The phone's game is measured too, and the CPU of the seconds after a key, while
 // the page keeps its sound running. Last, the time from a key to the first sample
 // of its beep, rendered by the page's audio worklet, in Chromium and in Debian's
@@ -141,6 +143,12 @@ const gameSeconds = 2 * cpuSeconds;
 const scoreNow = () => Number(/Score : +(\d+)/.exec(window.triovang.screen().rows[21])?.[1] ?? NaN);
 const pointsPerCapture = 2;
 
+// The page as a browser without Web Audio gets it: silent, with the same timing.
+const withoutWebAudio = () => {
+    delete window.AudioContext;
+    delete window.AudioWorkletNode;
+};
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The settle after a screen appeared, and no sooner than the browser's start is over.
@@ -159,10 +167,13 @@ const context = await chromium.launchPersistentContext(profile, {
 // with the page's and measured over the same seconds as the page: what else the machine
 // does meanwhile weighs on both alike. Each changes as often as the screen measured changed.
 const yardsticks = [];
+// The browsers started beside the page's: the yardsticks' and the silent page's.
+const beside = [];
 const yardsticksAt = (rate) =>
     Promise.all(yardsticks.map((y) => y.page.evaluate((perSecond) => window.yardstick.setRate(perSecond), rate)));
-const closeYardsticks = async () => {
-    for (const y of yardsticks.splice(0)) {
+const closeBeside = async () => {
+    yardsticks.length = 0;
+    for (const y of beside.splice(0)) {
         await y.context.close();
         rmSync(y.profile, { recursive: true, force: true });
     }
@@ -175,8 +186,23 @@ try {
             viewport: { width: 1280, height: 800 },
         });
         yardsticks.push({ profile: yardstickProfile, context: yardstickContext, page: await yardstickContext.newPage() });
+        beside.push(yardsticks.at(-1));
         await yardsticks.at(-1).page.goto(`${yardstickServer.url}?rate=0&offscreen=${offscreen ? 1 : 0}`);
     }
+    // The silent page, loaded once, goes the page's way to its game, in step with it.
+    const silentProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-silent-'));
+    const silentContext = await chromium.launchPersistentContext(silentProfile, {
+        executablePath: chromiumPath, headless: true, args: chromiumFlags,
+        viewport: { width: 1280, height: 800 },
+    });
+    beside.push({ profile: silentProfile, context: silentContext });
+    const silent = await silentContext.newPage();
+    await silent.addInitScript(withoutWebAudio);
+    await silent.goto(server.url);
+    await silent.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
+    await silent.keyboard.press('Space');
+    await silent.waitForFunction(() => window.triovang.screen().rows.join('').includes('Maak Uw keuze'));
+
     const page = await context.newPage();
     const titles = [];
     let firstVisit = [];
@@ -202,15 +228,17 @@ try {
     await yardsticksAt(framesOf(menuRate));
     await settled(page, launchedAt);
     const [menu, menuOffscreen, menuCanvas] = await cpuOver(measured, cpuSeconds);
-    await page.keyboard.press('1');
-    await page.waitForFunction(() => window.triovang.screen().rows[21].includes('Sterren :'));
+    const inGame = () => window.triovang.screen().rows[21].includes('Sterren :');
+    await Promise.all([page, silent].map((p) => p.keyboard.press('1')));
+    await Promise.all([page, silent].map((p) => p.waitForFunction(inGame)));
     const gameRate = await page.evaluate(changeRate, rateSeconds);
     await yardsticksAt(framesOf(gameRate));
     await page.waitForTimeout(settleMs);
-    const scoreBefore = await page.evaluate(scoreNow);
-    const [game, gameOffscreen, gameCanvas] = await cpuOver(measured, gameSeconds);
-    game.captures = ((await page.evaluate(scoreNow)) - scoreBefore) / pointsPerCapture;
-    await closeYardsticks();
+    const scoresBefore = await Promise.all([page, silent].map((p) => p.evaluate(scoreNow)));
+    const [game, gameOffscreen, gameCanvas, gameSilent] = await cpuOver([...measured, silentProfile], gameSeconds);
+    game.captures = ((await page.evaluate(scoreNow)) - scoresBefore[0]) / pointsPerCapture;
+    gameSilent.captures = ((await silent.evaluate(scoreNow)) - scoresBefore[1]) / pointsPerCapture;
+    await closeBeside();
     const yardstickFigures = {
         menu: { rate: framesOf(menuRate), offscreen: menuOffscreen, canvas: menuCanvas },
         game: { rate: framesOf(gameRate), offscreen: gameOffscreen, canvas: gameCanvas },
@@ -289,8 +317,14 @@ try {
         row(`yardstick at the ${name}'s ${y.rate.toFixed(1)} changes/s: offscreen / plain canvas`, '% of one core',
             `${y.offscreen.renderer.toFixed(2)} / ${y.canvas.renderer.toFixed(2)}`, '');
         row(`${name}: page / yardstick, offscreen (plain canvas)`, 'ratio',
-            `${(figure.renderer / y.offscreen.renderer).toFixed(2)} (${(figure.renderer / y.canvas.renderer).toFixed(2)})`, '');
+            `${(figure.renderer / y.offscreen.renderer).toFixed(2)} (${(figure.renderer / y.canvas.renderer).toFixed(2)})`,
+            name === 'game' ? '≤ 1.5' : '≤ 1.2');
     }
+    row(`CPU, the same game without Web Audio (silent), over the same ${gameSeconds} s: renderer / captures`,
+        '% of one core / captures', `${gameSilent.renderer.toFixed(2)} / ${gameSilent.captures}`, '');
+    row('game without Web Audio: page / yardstick, offscreen (plain canvas)', 'ratio',
+        `${(gameSilent.renderer / yardstickFigures.game.offscreen.renderer).toFixed(2)} ` +
+        `(${(gameSilent.renderer / yardstickFigures.game.canvas.renderer).toFixed(2)})`, '');
     row('CPU, main menu left alone on a phone, 844 x 390 at scale 3: renderer (audio service)', '% of one core',
         `${phoneMenu.renderer.toFixed(2)} (${phoneMenu.audio.toFixed(2)})`, '');
     row(`CPU, game left alone on a phone, 844 x 390 at scale 3, ${gameSeconds} s: renderer (audio service) / captures`,
@@ -313,7 +347,7 @@ try {
     row('page loaded on a first visit: files / bytes / gzipped', 'bytes',
         `${firstVisit.length} / ${bytes} / ${gzipped}`, 'gzipped ≤ 307200');
 } finally {
-    await closeYardsticks();
+    await closeBeside();
     await context.close();
     await server.close();
     await yardstickServer.close();
