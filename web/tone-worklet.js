@@ -12,7 +12,11 @@
 // way to this thread. The stream's frames are mapped to Date.now() by the blocks
 // that start a burst: such a block is rendered just as the stream reaches it, the
 // others of the burst ahead of it. A tone whose place has been rendered already
-// (the page was late, say) starts at once, as before.
+// (the page was late, say) starts at once, as before; but never sooner after the tone
+// before it than it came after that one (up to a beep and a silence after it). Tones
+// that reach the worklet before the stream has run long enough to place them (while
+// the context starts) all have their places behind them, and would otherwise start
+// at once, together: two beeps run into one.
 //
 // Whenever the queue has run empty, the worklet tells the page how many tones it
 // had been given by then, so the page knows when the last of them has been rendered.
@@ -27,6 +31,10 @@ const marginMs = 3;
 // A block that starts a burst this much later than the clock says: the stream stood
 // still (the context was suspended), its clock is taken anew.
 const standstillMs = 50;
+// A tone starts at least as long after the one before it as it came after it, up to this:
+// a beep of a tick and a silence after it, and not so long that a tone after a late one
+// is made late by much.
+const keptApartMs = 200;
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
@@ -48,6 +56,7 @@ class TonesProcessor extends AudioWorkletProcessor {
         this.incoming = [];
         this.waiting = [];
         this.lastFrame = -Infinity;
+        this.lastWhen = -Infinity;
         // Date.now() - the stream's time (ms) of the blocks that started the last bursts,
         // and how far (ms) each burst's last block was rendered ahead of its first.
         this.offsets = [];
@@ -69,8 +78,10 @@ class TonesProcessor extends AudioWorkletProcessor {
         const offset = now - (frame / sampleRate) * 1000;
         if (now - this.lastNow > blockMs / 2) {
             if (this.offsets.length > 0 && offset > this.offset + standstillMs) {
+                // The tones before the standstill are long over: none holds the next one back.
                 this.offsets = [];
                 this.spans = [];
+                this.lastWhen = -Infinity;
             } else if (this.offsets.length > 0) {
                 this.spans.push(this.burstOffset - this.lastOffset);
                 if (this.spans.length > burstsKept) this.spans.shift();
@@ -85,14 +96,19 @@ class TonesProcessor extends AudioWorkletProcessor {
     }
 
     // The frame at which a tone posted at `when` starts: a lead after it in the stream, not
-    // before this block, not before the tone posted before it.
+    // before this block, not sooner after the tone posted before it than it came after it
+    // (up to keptApartMs).
     place(when, frame, blockMs) {
         const span = this.spans.length > 0 ? median(this.spans) : this.burstOffset - this.lastOffset;
         const leadMs = span + blockMs + marginMs;
         const at = Math.round(((when + leadMs - this.offset) / 1000) * sampleRate);
         const latest = frame + Math.round((leadMs / 1000) * sampleRate);
-        this.lastFrame = Math.max(frame, Math.min(at, latest), this.lastFrame);
-        return this.lastFrame;
+        const apartMs = this.lastWhen === -Infinity ? 0 : Math.min(Math.max(when - this.lastWhen, 0), keptApartMs);
+        const apart = Math.round((apartMs / 1000) * sampleRate);
+        const placed = Math.max(frame, Math.min(at, latest), this.lastFrame + apart);
+        this.lastWhen = when;
+        this.lastFrame = placed;
+        return placed;
     }
 
     process(inputs, outputs) {
