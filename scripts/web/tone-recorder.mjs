@@ -124,12 +124,17 @@ export function lastKeyAnswered(secondsPerTick) {
 // For each key, whether it came while the game waited after a capture: it plays its tune of
 // 10 ticks and reads no key for a second after, so such a key is answered when the wait is
 // over, by the game's time and not the sound's. A tune right behind a beep starts a tick late.
+// The wait starts before the tune's first sample: a key that came just before the catch,
+// not yet read, waits too; the catch is up to a pass of the game and the sound's delay
+// before the tune is heard.
 export function keysInCapture(record, secondsPerTick = 0.05492549321979919) {
     const waitMs = tuneTicks * secondsPerTick * 1000 + 1000 + 100;
+    const caughtBeforeMs = 100;
+    // [from, tune's start]; behind a beep, the catch came after the beep's own key was read.
     const tunes = record.beeps.flatMap((b) => {
-        if (lasts(b, tuneTicks, secondsPerTick)) return [b.at];
-        if (lasts(b, 1 + tuneTicks, secondsPerTick)) return [b.at + secondsPerTick * 1000];
+        if (lasts(b, tuneTicks, secondsPerTick)) return [[b.at - caughtBeforeMs, b.at]];
+        if (lasts(b, 1 + tuneTicks, secondsPerTick)) return [[b.at, b.at + secondsPerTick * 1000]];
         return [];
     });
-    return record.keys.map((key) => tunes.some((at) => key >= at && key < at + waitMs));
+    return record.keys.map((key) => tunes.some(([from, at]) => key >= from && key < at + waitMs));
 }

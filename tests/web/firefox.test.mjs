@@ -88,7 +88,8 @@ async function beepsApart(page, url, progress = {}) {
     assert.ok(delays.length >= irregularGapsMs.length - 2 && delays.every((d) => d !== null),
               `a beep for each key: ${delays}`);
     const spread = Math.max(...delays) - Math.min(...delays);
-    assert.ok(spread <= spreadMs, `the beeps started ${delays} ms after their keys, ${spread} ms apart`);
+    assert.ok(spread <= spreadMs, `the beeps started ${delays} ms after their keys, ${spread} ms apart; ` +
+              `the keys and sounds: ${JSON.stringify({ keys: record.keys, beeps: record.beeps })}`);
 }
 
 describe('beeps in Chromium', () => {

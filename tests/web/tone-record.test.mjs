@@ -53,16 +53,18 @@ describe('a key and its beep', () => {
 describe('keys while the game waits after a capture', () => {
     // The tune lasts 10 ticks and the game reads no key for a second after it.
     const waitMs = 10 * tick * 1000 + 1000;
-    for (const [sound, ticks, tuneStartsMs] of [
-        ['a tune alone', 10, 0],
-        ['a tune right behind a beep', 11, tick * 1000],
+    const start = 5000;
+    // A key 30 ms before a tune alone was heard came after the catch, not yet read (the
+    // sound's delay); one 0.2 s before it did not. Before a beep with the tune behind it
+    // came the beep's own key, read before the catch.
+    for (const [sound, ticks, tuneAt, keys, waits] of [
+        ['a tune alone', 10, start, [start - 200, start - 30, start + 1], [false, true, true]],
+        ['a tune right behind a beep', 11, start + tick * 1000, [start - 12, start + 30, start + tick * 1000 + 1], [false, true, true]],
     ]) {
-        test(`${sound}: keys from its start to the end of the wait are the game's`, () => {
-            const start = 5000;
-            const tuneAt = start + tuneStartsMs;
-            const keys = [start - 10, tuneAt + 1, tuneAt + waitMs - 1, tuneAt + waitMs + 200];
-            const record = { keys, beeps: [{ at: start, rendered: start, frames: framesOf(ticks), rate }] };
-            assert.deepEqual(keysInCapture(record, tick), [false, true, true, false]);
+        test(`${sound}: the keys after the catch, to the end of the wait, are the game's`, () => {
+            const all = [...keys, tuneAt + waitMs - 1, tuneAt + waitMs + 200];
+            const record = { keys: all, beeps: [{ at: start, rendered: start, frames: framesOf(ticks), rate }] };
+            assert.deepEqual(keysInCapture(record, tick), [...waits, true, false]);
         });
     }
 });
