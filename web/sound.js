@@ -20,6 +20,10 @@ const workletUrl = new URL('./tone-worklet.js', import.meta.url);
 const synthUrl = new URL('./triovang-tones.wasm', import.meta.url);
 // How long the context keeps running after the player's last key.
 const idleAfterMs = 5000;
+// A tone starts at least as long after the one before it as it came after it, up to this:
+// a beep of a tick and a silence after it, and not so long that a tone after a late one
+// is made late by much. The worklet keeps to it too.
+const keptApartMs = 200;
 
 export class PageSound {
     constructor() {
@@ -30,6 +34,9 @@ export class PageSound {
         this.heldTimer = null;
         // When the first held tone is handed on, and when it came.
         this.shift = null;
+        // When the last tone handed on came, and the moment it went with.
+        this.lastCame = -Infinity;
+        this.lastWhen = -Infinity;
         this.failed = false;
         this.paused = false;
         this.posted = 0;
@@ -68,7 +75,7 @@ export class PageSound {
         const node = new AudioWorkletNode(this.context, 'triovang-tones', {
             numberOfInputs: 0,
             outputChannelCount: [1],
-            processorOptions: { synth },
+            processorOptions: { synth, keptApartMs },
         });
         node.connect(this.context.destination);
         node.port.onmessage = ({ data }) => this.rendered(data);
@@ -104,7 +111,12 @@ export class PageSound {
                 return;
             }
             this.held.shift();
-            this.node.port.postMessage([frequency, ticks, Date.now() - (now - due)]);
+            // One handed on late (the context started between the two) keeps the next from it.
+            const apart = Math.min(Math.max(came - this.lastCame, 0), keptApartMs);
+            const when = Math.max(Date.now() - (now - due), this.lastWhen + apart);
+            this.lastCame = came;
+            this.lastWhen = when;
+            this.node.port.postMessage([frequency, ticks, when]);
             this.posted += 1;
         }
         this.shift = null;

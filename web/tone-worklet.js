@@ -31,10 +31,6 @@ const marginMs = 3;
 // A block that starts a burst this much later than the clock says: the stream stood
 // still (the context was suspended), its clock is taken anew.
 const standstillMs = 50;
-// A tone starts at least as long after the one before it as it came after it, up to this:
-// a beep of a tick and a silence after it, and not so long that a tone after a late one
-// is made late by much.
-const keptApartMs = 200;
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
@@ -57,6 +53,9 @@ class TonesProcessor extends AudioWorkletProcessor {
         this.waiting = [];
         this.lastFrame = -Infinity;
         this.lastWhen = -Infinity;
+        // A tone starts at least as long after the one before it as it came after it, up to
+        // this (the page's figure).
+        this.keptApartMs = options.processorOptions.keptApartMs;
         // Date.now() - the stream's time (ms) of the blocks that started the last bursts,
         // and how far (ms) each burst's last block was rendered ahead of its first.
         this.offsets = [];
@@ -103,7 +102,7 @@ class TonesProcessor extends AudioWorkletProcessor {
         const leadMs = span + blockMs + marginMs;
         const at = Math.round(((when + leadMs - this.offset) / 1000) * sampleRate);
         const latest = frame + Math.round((leadMs / 1000) * sampleRate);
-        const apartMs = this.lastWhen === -Infinity ? 0 : Math.min(Math.max(when - this.lastWhen, 0), keptApartMs);
+        const apartMs = this.lastWhen === -Infinity ? 0 : Math.min(Math.max(when - this.lastWhen, 0), this.keptApartMs);
         const apart = Math.round((apartMs / 1000) * sampleRate);
         const placed = Math.max(frame, Math.min(at, latest), this.lastFrame + apart);
         this.lastWhen = when;

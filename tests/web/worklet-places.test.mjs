@@ -30,7 +30,8 @@ async function worklet() {
         }
     };
     scope.registerProcessor = (name, Processor) => {
-        scope.processor = new Processor({ processorOptions: { synth } });
+        // Tones kept apart as they came, up to 0.2 s.
+        scope.processor = new Processor({ processorOptions: { synth, keptApartMs: 200 } });
     };
     vm.runInNewContext(source, scope);
     // The stream reaches frame 0 at `startMs` on Date.now(); `ms` more of it rendered.
