@@ -117,6 +117,62 @@ test('the refusal beep and the capture tune, from the same synthesiser as the de
     }
 });
 
+// Runs in the page before its scripts, beside recordOutput: the sound's worklet is loaded
+// only when the test says so (window.startSound()), and the tones handed to it counted.
+function soundStartsOnCue() {
+    let release;
+    const cue = new Promise((done) => { release = done; });
+    window.startSound = () => release();
+    const { addModule } = AudioWorklet.prototype;
+    AudioWorklet.prototype.addModule = function (...args) {
+        return cue.then(() => addModule.apply(this, args));
+    };
+    window.tonesPosted = 0;
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (data, ...rest) {
+        if (Array.isArray(data) && data.length === 3) window.tonesPosted += 1;
+        return post.call(this, data, ...rest);
+    };
+}
+
+test('two beeps 150 ms apart, the sound starting between them, are two beeps', async () => {
+    const site = await serveSite();
+    const browser = await launchBrowser();
+    try {
+        const page = await browser.context.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+        await page.addInitScript(recordOutput);
+        await page.addInitScript(soundStartsOnCue);
+        await page.goto(site.url);
+        await toMenu(page);
+        await page.keyboard.press('1');
+        await waitForScreen(page, gameShown, 'the game screen');
+        // The box starts in the top left corner: left and up run into the wall and beep.
+        // The first beep waits for the sound; it starts, hands the beep on late, and the
+        // second key comes at once, 150 ms after the first.
+        await page.keyboard.press('ArrowLeft');
+        const firstAt = Date.now();
+        await page.evaluate(() => new Promise((done) => setTimeout(done, 120)));
+        await page.evaluate(() => window.startSound());
+        await page.waitForFunction(() => window.tonesPosted >= 1, null, { polling: 'raf' });
+        await page.waitForTimeout(Math.max(0, firstAt + 150 - Date.now()));
+        await page.keyboard.press('ArrowUp');
+        const { rate, found } = await waitForStretches(page, 2, 'two beeps');
+        assert.equal(found.length, 2, 'two beeps, not one run of two');
+        for (const stretch of found) {
+            const length = (stretch.end - stretch.begin) / rate;
+            assert.ok(Math.abs(length - secondsPerTick) < 0.001, `each beep lasts one tick, not ${length} s`);
+        }
+        const apart = ((found[1].begin - found[0].begin) / rate) * 1000;
+        assert.ok(apart >= 100, `the beeps start ${apart.toFixed(0)} ms apart`);
+        assertNoErrors(errors);
+    } finally {
+        await browser.close();
+        await site.close();
+    }
+});
+
 // Runs in the page before its scripts: speakers that take 0.3 s to play what they are
 // given (wireless headphones), a context that takes 0.2 s to resume, and a log of when
 // tones are posted to the worklet and when the context really resumes and suspends.
