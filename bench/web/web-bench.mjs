@@ -157,12 +157,19 @@ const settled = (page, launchedAt) =>
 
 const server = await createSiteServer(site);
 const yardstickServer = await createSiteServer(yardstickFolder);
-const profile = mkdtempSync(join(tmpdir(), 'triovang-bench-'));
+// A browser of its own at the desk's 1280 x 800, its profile in a scratch folder; its CPU
+// is told apart from the others' by that profile.
+async function launchAtDesk(name) {
+    const profile = mkdtempSync(join(tmpdir(), `triovang-bench-${name}`));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: chromiumPath, headless: true, args: chromiumFlags,
+        viewport: { width: 1280, height: 800 },
+    });
+    return { profile, context };
+}
+
 const launchedAt = performance.now();
-const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, args: chromiumFlags,
-    viewport: { width: 1280, height: 800 },
-});
+const { profile, context } = await launchAtDesk('');
 // The yardsticks, as an offscreen and as a plain canvas, each in a browser of its own started
 // with the page's and measured over the same seconds as the page: what else the machine
 // does meanwhile weighs on both alike. Each changes as often as the screen measured changed.
@@ -180,23 +187,16 @@ const closeBeside = async () => {
 };
 try {
     for (const offscreen of [true, false]) {
-        const yardstickProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-yardstick-'));
-        const yardstickContext = await chromium.launchPersistentContext(yardstickProfile, {
-            executablePath: chromiumPath, headless: true, args: chromiumFlags,
-            viewport: { width: 1280, height: 800 },
-        });
-        yardsticks.push({ profile: yardstickProfile, context: yardstickContext, page: await yardstickContext.newPage() });
-        beside.push(yardsticks.at(-1));
+        const yardstick = await launchAtDesk('yardstick-');
+        yardstick.page = await yardstick.context.newPage();
+        yardsticks.push(yardstick);
+        beside.push(yardstick);
         await yardsticks.at(-1).page.goto(`${yardstickServer.url}?rate=0&offscreen=${offscreen ? 1 : 0}`);
     }
     // The silent page, loaded once, goes the page's way to its game, in step with it.
-    const silentProfile = mkdtempSync(join(tmpdir(), 'triovang-bench-silent-'));
-    const silentContext = await chromium.launchPersistentContext(silentProfile, {
-        executablePath: chromiumPath, headless: true, args: chromiumFlags,
-        viewport: { width: 1280, height: 800 },
-    });
-    beside.push({ profile: silentProfile, context: silentContext });
-    const silent = await silentContext.newPage();
+    const silentBrowser = await launchAtDesk('silent-');
+    beside.push(silentBrowser);
+    const silent = await silentBrowser.context.newPage();
     await silent.addInitScript(withoutWebAudio);
     await silent.goto(server.url);
     await silent.waitForFunction(titleComplete, null, { polling: 'raf', timeout: 10000 });
@@ -235,7 +235,7 @@ try {
     await yardsticksAt(framesOf(gameRate));
     await page.waitForTimeout(settleMs);
     const scoresBefore = await Promise.all([page, silent].map((p) => p.evaluate(scoreNow)));
-    const [game, gameOffscreen, gameCanvas, gameSilent] = await cpuOver([...measured, silentProfile], gameSeconds);
+    const [game, gameOffscreen, gameCanvas, gameSilent] = await cpuOver([...measured, silentBrowser.profile], gameSeconds);
     game.captures = ((await page.evaluate(scoreNow)) - scoresBefore[0]) / pointsPerCapture;
     gameSilent.captures = ((await silent.evaluate(scoreNow)) - scoresBefore[1]) / pointsPerCapture;
     await closeBeside();
